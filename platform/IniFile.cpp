@@ -1,0 +1,183 @@
+#include "IniFile.h"
+
+#include "Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path)
+    : m_path(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_exists = true;
+    IniFile parsed = fromBytes(file.readAll());
+    m_lines = std::move(parsed.m_lines);
+}
+
+IniFile IniFile::fromBytes(const QByteArray& bytes)
+{
+    IniFile ini;
+    QString section;
+    const QList<QByteArray> rawLines = bytes.split('\n');
+    for (int i = 0; i < rawLines.size(); ++i) {
+        QByteArray raw = rawLines[i];
+        if (i == rawLines.size() - 1 && raw.isEmpty())
+            break;   // the text after the last line end
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        Line line;
+        line.raw = raw;
+        const QString text = cp1252::toUnicode(raw).trimmed();
+        if (text.startsWith('[') && text.contains(']')) {
+            section = text.mid(1, text.indexOf(']') - 1).trimmed();
+            line.isHeader = true;
+        } else if (!text.startsWith(';') && text.contains('=')) {
+            line.key = text.left(text.indexOf('=')).trimmed();
+        }
+        line.section = section;
+        ini.m_lines.push_back(std::move(line));
+    }
+    return ini;
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray out;
+    for (const Line& line : m_lines) {
+        out += line.raw;
+        out += "\r\n";
+    }
+    return out;
+}
+
+int IniFile::findHeader(const QString& section) const
+{
+    for (int i = 0; i < int(m_lines.size()); ++i)
+        if (m_lines[i].isHeader && sameName(m_lines[i].section, section))
+            return i;
+    return -1;
+}
+
+int IniFile::findKey(const QString& section, const QString& key) const
+{
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const Line& line = m_lines[i];
+        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section)
+            && sameName(line.key, key))
+            return i;
+    }
+    return -1;
+}
+
+bool IniFile::hasSection(const QString& section) const
+{
+    return findHeader(section) >= 0;
+}
+
+bool IniFile::hasKey(const QString& section, const QString& key) const
+{
+    return findKey(section, key) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Line& line : m_lines)
+        if (line.isHeader && !out.contains(line.section, Qt::CaseInsensitive))
+            out << line.section;
+    return out;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList out;
+    for (const Line& line : m_lines)
+        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section)
+            && !out.contains(line.key, Qt::CaseInsensitive))
+            out << line.key;
+    return out;
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& def) const
+{
+    const int i = findKey(section, key);
+    if (i < 0)
+        return def;
+    const QString text = cp1252::toUnicode(m_lines[i].raw);
+    return text.mid(text.indexOf('=') + 1).trimmed();
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray raw = cp1252::fromUnicode(key + '=' + value);
+    const int existing = findKey(section, key);
+    if (existing >= 0) {
+        // The key keeps the spelling the file gave it.
+        m_lines[existing].raw = cp1252::fromUnicode(m_lines[existing].key + '=' + value);
+        return;
+    }
+    Line line;
+    line.raw = raw;
+    line.section = section;
+    line.key = key;
+    const int header = findHeader(section);
+    if (header < 0) {
+        if (!m_lines.empty() && !m_lines.back().raw.trimmed().isEmpty())
+            m_lines.push_back(Line{QByteArray(), m_lines.back().section, false, QString()});
+        Line head;
+        head.raw = cp1252::fromUnicode('[' + section + ']');
+        head.section = section;
+        head.isHeader = true;
+        m_lines.push_back(head);
+        m_lines.push_back(line);
+        return;
+    }
+    // After the last non-blank line of the section.
+    int insertAt = header + 1;
+    for (int i = header + 1; i < int(m_lines.size()) && !m_lines[i].isHeader; ++i)
+        if (!m_lines[i].raw.trimmed().isEmpty())
+            insertAt = i + 1;
+    line.section = m_lines[header].section;
+    m_lines.insert(m_lines.begin() + insertAt, line);
+}
+
+void IniFile::removeKey(const QString& section, const QString& key)
+{
+    for (int i = findKey(section, key); i >= 0; i = findKey(section, key))
+        m_lines.erase(m_lines.begin() + i);
+}
+
+void IniFile::removeSection(const QString& section)
+{
+    for (int h = findHeader(section); h >= 0; h = findHeader(section)) {
+        int end = h + 1;
+        while (end < int(m_lines.size()) && !m_lines[end].isHeader)
+            ++end;
+        m_lines.erase(m_lines.begin() + h, m_lines.begin() + end);
+    }
+}
+
+bool IniFile::save() const
+{
+    return saveAs(m_path);
+}
+
+bool IniFile::saveAs(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(toBytes());
+    return file.commit();
+}

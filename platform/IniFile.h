@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An ini file with the Windows rules: section and key names compared without
+// case, key order kept, lines that are not touched kept byte for byte,
+// CR LF line ends, Windows-1252 text.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QString& path);   // reads the file; a missing file is empty
+
+    static IniFile fromBytes(const QByteArray& bytes);
+    QByteArray toBytes() const;
+
+    const QString& path() const { return m_path; }
+    bool exists() const { return m_exists; }
+
+    bool hasSection(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;   // in file order, each once
+
+    // Value of the first line of the key, blanks around it removed; def when missing.
+    QString value(const QString& section, const QString& key, const QString& def = QString()) const;
+
+    // Changes the key's line in place, or adds it at the end of its section
+    // (the section at the end of the file when missing).
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void removeKey(const QString& section, const QString& key);
+    void removeSection(const QString& section);
+
+    // Writes the whole file aside and renames it into place; false on failure.
+    bool save() const;
+    bool saveAs(const QString& path) const;
+
+private:
+    struct Line {
+        QByteArray raw;      // as read, without its line end
+        QString section;     // section the line belongs to ("" before the first header)
+        bool isHeader = false;
+        QString key;         // empty unless a key=value line
+    };
+    int findKey(const QString& section, const QString& key) const;
+    int findHeader(const QString& section) const;
+
+    QString m_path;
+    bool m_exists = false;
+    std::vector<Line> m_lines;
+};
