@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(link.Open()) << "cannot open " << sim.portPath().toStdString();
         link.onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
             errors << text;
-            types << type;
+            types.push_back(type);
         };
         link.onCodErrore = [this](TCONNECTAPPA*, const QByteArray& code) { codes << code; };
     }
@@ -37,7 +37,7 @@ protected:
     InstrumentSim sim{"OPA"};
     TCONNECTAPPA link;
     QByteArrayList errors;
-    QList<int> types;
+    std::vector<int> types;
     QByteArrayList codes;
 };
 
@@ -86,7 +86,7 @@ TEST_F(LinkOverPty, FaultyAnswersEndTheWaitWithoutResend)
         const char* name;
         void (*script)(InstrumentSim::Script&);
         QByteArrayList errors;
-        QList<int> types;
+        std::vector<int> types;
         quint8 lastError;
     } cases[] = {
         {"bad checksum", [](InstrumentSim::Script& s) { s.badChecksum = true; }, {"OPA-(ST): CRC ERRATO"}, {4}, 4},

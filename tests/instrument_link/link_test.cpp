@@ -55,7 +55,7 @@ protected:
         link->Open();
         link->onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
             errors << text;
-            errorTypes << type;
+            errorTypes.push_back(type);
             events << "onErrore";
         };
         link->onCodErrore = [this](TCONNECTAPPA*, const QByteArray& code) { codes << code; };
@@ -88,7 +88,7 @@ protected:
     FakeSerialDriver* port = nullptr;
     std::unique_ptr<TCONNECTAPPA> link;
     QByteArrayList errors;
-    QList<int> errorTypes;
+    std::vector<int> errorTypes;
     QByteArrayList codes;
     QByteArrayList chunks;
     QList<QByteArrayList> received;
@@ -280,7 +280,7 @@ TEST_F(LinkTest, NoAnswerWritesNPlusOneTimesThenFailsOnce)
     EXPECT_EQ(events.count("sending"), 4);
     EXPECT_EQ(events.count("send"), 4);
     EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Nessuna risposta dal comando"}));
-    EXPECT_EQ(errorTypes, QList<int>({1}));
+    EXPECT_EQ(errorTypes, std::vector<int>({1}));
     EXPECT_EQ(link->MessageError(), "Nessuna risposta dal comando");
     EXPECT_EQ(link->LastError(), 1);
     // The last write gets its full time-out too.
@@ -326,7 +326,7 @@ TEST_F(LinkTest, FailedFirstWriteIsReportedAsSuch)
     EXPECT_EQ(events, QStringList({"sending", "onErrore"}));
     EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
     EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
-    EXPECT_EQ(errorTypes, QList<int>({1}));
+    EXPECT_EQ(errorTypes, std::vector<int>({1}));
     EXPECT_FALSE(folder.read("OPA.log").contains("Domanda"));
 }
 
@@ -337,7 +337,7 @@ TEST_F(LinkTest, FailedResendEndsTheWaitWithTheWriteError)
     EXPECT_EQ(port->requests.size(), 1);
     EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
     EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
-    EXPECT_EQ(errorTypes, QList<int>({1}));
+    EXPECT_EQ(errorTypes, std::vector<int>({1}));
     EXPECT_LT(tb.nowMs(), 1100);
 }
 
@@ -358,7 +358,7 @@ TEST_F(LinkTest, ReceiveSideFailuresEndTheWaitWithoutResend)
         QByteArray command;
         QByteArray reply;
         QByteArrayList errors;
-        QList<int> types;
+        std::vector<int> types;
         int lastError;
         bool stored;
     } cases[] = {
@@ -522,7 +522,7 @@ TEST_F(LinkTest, FieldCountIsCheckedWhenAsked)
     link->Crea_Domanda({"ST"});
     port->receive(answer({"OPA", "1", "ST", "\x81", "extra"}));
     EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Numero campi non corretto (5)"}));
-    EXPECT_EQ(errorTypes, QList<int>({9}));
+    EXPECT_EQ(errorTypes, std::vector<int>({9}));
     EXPECT_TRUE(link->Listadati().isEmpty());
 }
 
