@@ -244,6 +244,11 @@ SessionCipher::SessionCipher(ErrorSink onError)
 {
 }
 
+SessionCipher::~SessionCipher()
+{
+    *m_alive = false;
+}
+
 void SessionCipher::setVETTOREIV(const QByteArray& cifre)
 {
     m_vettoreIv = Hex_a_Stringa(cifre, 3);
@@ -269,6 +274,13 @@ void SessionCipher::setESPONENTECHIAVE(const QByteArray& esponente)
     importPublicKey();
 }
 
+void SessionCipher::setPublicKey(const QByteArray& modulo, const QByteArray& esponente)
+{
+    m_moduloChiave = modulo;
+    m_esponenteChiave = esponente;
+    importPublicKey();
+}
+
 void SessionCipher::importPublicKey()
 {
     if (m_moduloChiave.isEmpty() || m_esponenteChiave.isEmpty())
@@ -282,8 +294,11 @@ void SessionCipher::importPublicKey()
 
 void SessionCipher::Genera_Chiave_Sessione()
 {
+    const auto alive = m_alive;
     for (int attempt = 0; attempt < kKeyTries; ++attempt) {
         timebase().processEvents();
+        if (!*alive)
+            return;
         const QByteArray key = drawSessionKey();
         if (!key.isEmpty())
             m_chiave = key;

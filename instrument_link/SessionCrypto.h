@@ -93,6 +93,9 @@ public:
     // Receives the text of an error of type 0 (public-key import, session key).
     using ErrorSink = std::function<void(const QByteArray& error)>;
     explicit SessionCipher(ErrorSink onError = {});
+    ~SessionCipher();
+    SessionCipher(const SessionCipher&) = delete;
+    SessionCipher& operator=(const SessionCipher&) = delete;
 
     const QByteArray& HASH() const { return m_hash; }
     const QByteArray& HASHCALCOLATO() const { return m_hashCalcolato; }
@@ -108,14 +111,19 @@ public:
     void setVETTOREIV(const QByteArray& cifre);
     // Forms CHIAVE, HASHCALCOLATO and HASHCALCOLATOBASE64, whatever the version.
     void setHASH(const QByteArray& hash);
+    void setHASHCALCOLATO(const QByteArray& valore) { m_hashCalcolato = valore; }
+    void setHASHCALCOLATOBASE64(const QByteArray& valore) { m_hashCalcolatoBase64 = valore; }
     void setCHIAVE(const QByteArray& chiave) { m_chiave = chiave; }
     void setCHIAVESESSIONERSA(const QByteArray& valore) { m_chiaveSessioneRsa = valore; }
     // Once both are non-empty, each write imports the public key from the current
     // modulus and exponent and draws a new session key.
     void setMODULOCHIAVE(const QByteArray& modulo);
     void setESPONENTECHIAVE(const QByteArray& esponente);
+    // Both values of one "TG" answer at once: one import, never of half an old key.
+    void setPublicKey(const QByteArray& modulo, const QByteArray& esponente);
 
     // Draws CHIAVE and encrypts it with the imported key into CHIAVESESSIONERSA.
+    // Lets waiting events run once per try; stops if they free this session.
     void Genera_Chiave_Sessione();
 
     // The plain value of an answer field: decrypted when the command marks its
@@ -131,6 +139,7 @@ private:
     void importPublicKey();
 
     ErrorSink m_onError;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QByteArray m_hash, m_hashCalcolato, m_hashCalcolatoBase64;
     QByteArray m_chiave, m_vettoreIv, m_chiaveSessioneRsa;
     QByteArray m_moduloChiave, m_esponenteChiave;
