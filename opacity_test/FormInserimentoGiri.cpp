@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -94,8 +95,12 @@ bool TfORMINSERIMENTOGIRI::EDITNUMEROGIRIKeyUp(int key)
 // Esc pressed here cancels this dialog only: the screens behind must not see it.
 EventHookHub::Result TfORMINSERIMENTOGIRI::hook(QObject* target, QEvent* event)
 {
+    if (!isEscKey(event))
+        return EventHookHub::Continue;
+    // A key climbs from the focus widget to its window: both count as ours.
     auto* widget = qobject_cast<QWidget*>(target);
-    if (widget && widget->window() == this && isEscKey(event))
+    const bool ours = widget ? widget->window() == this : target == windowHandle();
+    if (ours)
         return EventHookHub::EndDispatch;
     return EventHookHub::Continue;
 }

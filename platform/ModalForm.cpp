@@ -124,7 +124,6 @@ int ModalForm::showModal()
     m_modalResult = mrNone;
     m_inModalLoop = true;
     show();
-    raise();
     activateWindow();
 
     while (self && self->m_modalResult == mrNone)
