@@ -58,7 +58,7 @@ public:
         : m_form(form)
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && !heldBy(w, form))
+            if (w->isVisible() && w != form->window() && !heldBy(w, form))
                 m_blocked.emplace_back(w);
         }
         qApp->installEventFilter(this);

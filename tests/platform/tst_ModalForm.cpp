@@ -17,6 +17,7 @@ private Q_SLOTS:
     void windowsBehindTakeNoInput();
     void windowShownLaterStaysUsable();
     void previousWindowIsActiveAgain();
+    void activatingAWindowBehindBringsFormBack();
     void secondShowModalThrows();
     void formDeletedInLoopEndsIt();
 };
@@ -175,6 +176,30 @@ void TestModalForm::previousWindowIsActiveAgain()
     form.showModal();
     QVERIFY(formWasActive);
     QTRY_COMPARE(QApplication::activeWindow(), &behind.window);
+}
+
+void TestModalForm::activatingAWindowBehindBringsFormBack()
+{
+    Screen behind;
+    ModalForm form;
+    bool behindWasActive = false;
+    bool formActiveAgain = false;
+    inLoop(&form, [&] {
+        if (QTest::qWaitForWindowActive(&form)) {
+            const auto watch = connect(qApp, &QGuiApplication::focusWindowChanged, &form, [&](QWindow* w) {
+                behindWasActive |= w == behind.window.windowHandle();
+            });
+            behind.window.activateWindow();
+            formActiveAgain = QTest::qWaitFor([&] {
+                return behindWasActive && QApplication::activeWindow() == &form;
+            }, 5000);
+            disconnect(watch);
+        }
+        form.setModalResult(mrOk);
+    });
+    form.showModal();
+    QVERIFY(behindWasActive);
+    QVERIFY(formActiveAgain);
 }
 
 void TestModalForm::secondShowModalThrows()
