@@ -106,20 +106,23 @@ int ModalForm::showModal()
         throw std::logic_error("showModal: the form is already shown modally");
 
     QPointer<ModalForm> self(this);
-    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     InputBlocker blocker(this);
 
-    // Leaves the form hidden and out of the loop however the loop ends.
+    // However the loop ends: out of the loop, hidden, and the window that was
+    // active before is active again.
     struct LoopScope {
         QPointer<ModalForm> form;
+        QPointer<QWidget> previouslyActive;
         ~LoopScope()
         {
-            if (form) {
-                form->m_inModalLoop = false;
-                form->hide();
-            }
+            if (!form)
+                return;
+            form->m_inModalLoop = false;
+            form->hide();
+            if (previouslyActive && previouslyActive->isVisible())
+                previouslyActive->activateWindow();
         }
-    } scope{self};
+    } scope{self, QApplication::activeWindow()};
 
     m_modalResult = mrNone;
     m_inModalLoop = true;
@@ -128,15 +131,7 @@ int ModalForm::showModal()
 
     while (self && self->m_modalResult == mrNone)
         timebase().waitForEvents(kLoopWakeMs);
-    if (!self)
-        return mrCancel;
-
-    const int result = m_modalResult;
-    m_inModalLoop = false;
-    hide();
-    if (previouslyActive && previouslyActive->isVisible())
-        previouslyActive->activateWindow();
-    return result;
+    return self ? self->m_modalResult : int(mrCancel);
 }
 
 ModalForm* ModalForm::formOf(QWidget* w)
