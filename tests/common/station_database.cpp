@@ -1,4 +1,4 @@
-#include "StationDatabase.h"
+#include "station_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TdbTable.h"
 
-#include "StationDatabase.h"
+#include "station_database.h"
 
 #include <gtest/gtest.h>
 
