@@ -2,6 +2,7 @@
 #include "FormIniziale.h"
 #include "StationApplication.h"
 
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -13,7 +14,6 @@ int main(int argc, char** argv)
 
     DM = new TDM;
     FORMINIZIALE = new TFORMINIZIALE;
-    FORMINIZIALE->setWindowTitle(QStringLiteral("Kestrova"));
     // Stand-in for the port-search window until its screen lands: created at
     // start, hidden, shown only during a search.
     auto* FORMRICERCASERIALE = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     FORMRICERCASERIALE->resize(511, 137);
 
     QObject::connect(FORMINIZIALE, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
+    // Maximised; the whole screen also where no window manager maximises it.
+    FORMINIZIALE->setGeometry(FORMINIZIALE->screen()->availableGeometry());
     FORMINIZIALE->show();
     const int result = app.exec();
 
