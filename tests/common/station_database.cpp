@@ -55,12 +55,18 @@ QVariant run(const QSqlDatabase& db, const QString& sql, const QVariantList& val
 
 } // namespace
 
+QString sourceRoot()
+{
+    const QString root = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
+    if (!root.isEmpty())
+        return root;
+    // Run by hand: the tree this file was compiled from.
+    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QLatin1String("/../..")).absolutePath();
+}
+
 QString stationSchemaPath()
 {
-    QString root = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
-    if (root.isEmpty())   // run by hand: the tree this file was compiled from
-        root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QLatin1String("/../..");
-    return root + QLatin1String("/forms/kestrova-schema.sql");
+    return sourceRoot() + QLatin1String("/forms/kestrova-schema.sql");
 }
 
 void installStationDatabase(const QString& programDir)

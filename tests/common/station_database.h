@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+// The source tree (KESTROVA_SOURCE_DIR, else where this file was compiled).
+QString sourceRoot();
 // The installation's schema, from the source tree (KESTROVA_SOURCE_DIR).
 QString stationSchemaPath();
 
