@@ -159,7 +159,7 @@ void TFORMINIZIALE::FormShow()
 void TFORMINIZIALE::fixFolders()
 {
     EXE_DIR = QDir::currentPath();
-    DATA_DIR = EXE_DIR + QLatin1String("/DATABASX");
+    DATA_DIR = resolveCi(EXE_DIR, QStringLiteral("DATABASX"));   // names are matched without case
     // The run-time libraries are the installer's business: nothing is moved
     // from the program folder into the system folder.
     const QString systemRoot = qEnvironmentVariable("SYSTEMROOT");

@@ -87,6 +87,26 @@ TEST(StartUpTest, FreshStationOpensItsTablesAndDerivesTheFolders)
     EXPECT_EQ(s.form.LABELVERSIONE->text(), QStringLiteral("Versione:" KESTROVA_VERSION_TEXT));
 }
 
+TEST(StartUpTest, DatabaseFolderIsFoundWhateverItsCase)
+{
+    StartUp s;
+    ASSERT_TRUE(QDir(s.programDir()).rename(QStringLiteral("DATABASX"), QStringLiteral("Databasx")));
+    s.form.FormShow();
+    EXPECT_EQ(s.form.DATA_DIR, s.programDir() + QLatin1String("/Databasx"));
+    EXPECT_TRUE(s.dm.LIMITI->active());
+}
+
+TEST(StartUpTest, RunsOnceAtTheFirstShowing)
+{
+    StartUp s;
+    s.form.show();
+    EXPECT_EQ(s.form.TEXTPERMIN, 255);
+    s.form.TEXTPERMIN = 40;   // lowered by the re-layout meanwhile
+    s.form.hide();
+    s.form.show();
+    EXPECT_EQ(s.form.TEXTPERMIN, 40);
+}
+
 TEST(StartUpTest, ModuleRecordHoldsSevenValuesAndTheOtherModuleGoes)
 {
     StartUp s;
