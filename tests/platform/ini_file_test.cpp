@@ -1,0 +1,92 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSample =
+    "; prima riga di commento\r\n"
+    "[Generale]\r\n"
+    "Nome = Stazione Nord \r\n"
+    "Citt\xE0=Forl\xEC\r\n"
+    "\r\n"
+    "[DatiAmbientali]\r\n"
+    "Temperatura=21\r\n"
+    "Umidita=55,4\r\n"
+    "\r\n"
+    "[Altro]\r\n"
+    "chiave=valore\r\n";
+
+} // namespace
+
+TEST(IniFile, NamesAreComparedWithoutCase)
+{
+    const IniFile ini = IniFile::fromBytes(kSample);
+    EXPECT_EQ(ini.value("generale", "NOME"), "Stazione Nord");
+    EXPECT_EQ(ini.value("DATIAMBIENTALI", "umidita"), "55,4");
+    EXPECT_TRUE(ini.hasSection("altro"));
+    EXPECT_FALSE(ini.hasKey("Altro", "manca"));
+    EXPECT_EQ(ini.value("Altro", "manca", "def"), "def");
+}
+
+TEST(IniFile, TextIsWindows1252)
+{
+    const IniFile ini = IniFile::fromBytes(kSample);
+    EXPECT_EQ(ini.value("Generale", QString::fromUtf8("Città")), QString::fromUtf8("Forlì"));
+}
+
+TEST(IniFile, ChangingOneKeyLeavesEveryOtherByte)
+{
+    IniFile ini = IniFile::fromBytes(kSample);
+    ini.setValue("dATIaMBIENTALI", "TEMPERATURA", "19");
+    QByteArray expected = kSample;
+    expected.replace("Temperatura=21", "Temperatura=19");
+    EXPECT_EQ(ini.toBytes(), expected);
+}
+
+TEST(IniFile, NewKeyGoesAtTheEndOfItsSectionAndNewSectionAtTheEnd)
+{
+    IniFile ini = IniFile::fromBytes(kSample);
+    ini.setValue("DatiAmbientali", "Pressione", "1013");
+    ini.setValue("Nuova", "K", QString::fromLatin1("\xE8"));
+    QByteArray expected = kSample;
+    expected.replace("Umidita=55,4\r\n", "Umidita=55,4\r\nPressione=1013\r\n");
+    expected += "\r\n[Nuova]\r\nK=\xE8\r\n";
+    EXPECT_EQ(ini.toBytes(), expected);
+    EXPECT_EQ(ini.keys("datiambientali"), (QStringList{"Temperatura", "Umidita", "Pressione"}));
+}
+
+TEST(IniFile, KeysKeepFileOrderAndSectionsCanBeRemoved)
+{
+    IniFile ini = IniFile::fromBytes("[A]\nz=1\na=2\nZ=3\n[B]\nx=1\n");
+    EXPECT_EQ(ini.keys("a"), (QStringList{"z", "a"}));
+    EXPECT_EQ(ini.value("A", "Z"), "1");   // the first line of a key counts
+    ini.removeSection("a");
+    EXPECT_EQ(ini.sections(), QStringList{"B"});
+    EXPECT_EQ(ini.toBytes(), QByteArray("[B]\r\nx=1\r\n"));
+}
+
+TEST(IniFile, SaveWritesCrLfAndAMissingFileReadsEmpty)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("METEO.MET");
+    IniFile ini(path);
+    EXPECT_FALSE(ini.exists());
+    EXPECT_TRUE(ini.sections().isEmpty());
+    ini.setValue("DatiAmbientali", "Temperatura", "20");
+    ASSERT_TRUE(ini.save());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[DatiAmbientali]\r\nTemperatura=20\r\n"));
+    EXPECT_EQ(IniFile(path).value("datiambientali", "temperatura"), "20");
+}
+
+TEST(IniFile, SaveIntoAMissingFolderFails)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("manca/file.ini"));
+    ini.setValue("S", "k", "v");
+    EXPECT_FALSE(ini.save());
+}
