@@ -37,7 +37,7 @@ QByteArrayList encryptedAnswer(const QByteArrayList& header, const QByteArray& i
 }
 
 const QByteArray kHash = "0123456789ABCDEF0123456789ABCDEF01234567";
-const QByteArrayList kVaPlain = {"1.25", "850", "2.40", "3900", "85.0", "04", "4T"};
+const QByteArrayList kVaPlain = {"1.25", "850", "2.40", "3900", "85.0", "4", "4T"};
 
 class LinkCryptoTest : public testing::Test {
 protected:
@@ -76,10 +76,11 @@ protected:
 
 TEST_F(LinkCryptoTest, Version200AnswersDecryptAndPassTheCrc32)
 {
+    link->setVerificaComando(true);   // field counts and the decrypted values are checked too
     for (TTIPOCOLL linkType : {RSSE, RSCE}) {
         link->setTipoCollegamento(linkType);
         link->setVersioneMctc(200);
-        ASSERT_TRUE(exchange("TG", {"OPA", "1", "TG", "00001", "01012026", "OM123", kHash}));
+        ASSERT_TRUE(exchange("TG", {"OPA", "1", "TG", "00001", "01012012", "OM123", kHash})) << errors.join("|").constData();
         EXPECT_EQ(link->HASH(), kHash);
         const QByteArray key = Hex_a_Stringa(hashKeyDigits(kHash), 13);
         EXPECT_EQ(link->CHIAVE(), key);
@@ -90,7 +91,7 @@ TEST_F(LinkCryptoTest, Version200AnswersDecryptAndPassTheCrc32)
 
         const QByteArrayList va = encryptedAnswer({"OPA", "1", "VA"}, "3C9F00", key, kVaPlain);
         ASSERT_EQ(va.size(), 12);
-        ASSERT_TRUE(exchange("VA", va));
+        ASSERT_TRUE(exchange("VA", va)) << errors.join("|").constData();
         EXPECT_EQ(link->Listadati(), va);
         EXPECT_EQ(link->VETTOREIV(), QByteArray::fromHex("3C9F00"));
         EXPECT_EQ(link->LEGGIVALORE("MISURA"), "1.25");
@@ -120,6 +121,17 @@ TEST_F(LinkCryptoTest, AFlippedByteFailsTheCrc32AndIsNotStored)
         EXPECT_EQ(errorTypes, std::vector<int>{4});
         EXPECT_TRUE(link->Listadati().isEmpty());
     }
+}
+
+TEST_F(LinkCryptoTest, ValidationSeesTheDecryptedValues)
+{
+    link->setVerificaComando(true);
+    link->setVersioneMctc(200);
+    link->setHASH(kHash);
+    QByteArrayList plain = kVaPlain;
+    plain[0] = "1,25";
+    EXPECT_FALSE(exchange("VA", encryptedAnswer({"OPA", "1", "VA"}, "0A1B2C", link->CHIAVE(), plain)));
+    EXPECT_EQ(errors, QByteArrayList{"OPA-(VA): Campo (MISURA) non conforme (1,25)"});
 }
 
 TEST_F(LinkCryptoTest, Crc32CheckIsLogged)
