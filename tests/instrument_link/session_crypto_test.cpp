@@ -28,8 +28,8 @@ COMANDI encryptedCommand(int dim)
 }
 
 // The session of the reference answers below: IV 0A1B2C and key "ABCDEFGHIJKLM".
-struct SessionFixture : testing::Test {
-    SessionFixture() { session.setCHIAVE("ABCDEFGHIJKLM"); }
+struct SessionCipherTest : testing::Test {
+    SessionCipherTest() { session.setCHIAVE("ABCDEFGHIJKLM"); }
     QList<QByteArray> errors;
     SessionCipher session{[this](const QByteArray& e) { errors.append(e); }};
 };
@@ -169,7 +169,7 @@ TEST(SessionKey, ThirteenBytesFrom60To254)
     EXPECT_EQ(keys.size(), 200u);
 }
 
-TEST_F(SessionFixture, ReferenceAnswersPassTheCrc32Check)
+TEST_F(SessionCipherTest, ReferenceAnswersPassTheCrc32Check)
 {
     struct Case { QList<QByteArray> fields; QByteArray plaintext; } cases[] = {
         {{"OPA", "1", "ST", "0A1B2C", "CC", "055CEBC6"}, QByteArray(1, char(0x81))},
@@ -189,7 +189,7 @@ TEST_F(SessionFixture, ReferenceAnswersPassTheCrc32Check)
     }
 }
 
-TEST_F(SessionFixture, AnyFlippedByteFailsTheCheck)
+TEST_F(SessionCipherTest, AnyFlippedByteFailsTheCheck)
 {
     const QList<QByteArray> answer = {"RPM", "1", "VA", "0A1B2C", "7DD187CD", "417A738F"};
     const COMANDI command = encryptedCommand(6);
@@ -202,7 +202,7 @@ TEST_F(SessionFixture, AnyFlippedByteFailsTheCheck)
     EXPECT_FALSE(session.Verifica_CRC32(command, answer).ok);
 }
 
-TEST_F(SessionFixture, CrcWithLeadingZeroIsComparedAsEightDigits)
+TEST_F(SessionCipherTest, CrcWithLeadingZeroIsComparedAsEightDigits)
 {
     const Crc32Check check =
         session.Verifica_CRC32(encryptedCommand(6), {"RPM", "1", "VA", "0A1B2C", "7DD187CD", "417A738F"});
@@ -210,7 +210,7 @@ TEST_F(SessionFixture, CrcWithLeadingZeroIsComparedAsEightDigits)
     EXPECT_EQ(check.received, "0C9BC472");
 }
 
-TEST_F(SessionFixture, FieldDecryption)
+TEST_F(SessionCipherTest, FieldDecryption)
 {
     const COMANDI command = encryptedCommand(12);
     session.setVETTOREIV("0A1B2C");
@@ -231,13 +231,13 @@ TEST_F(SessionFixture, FieldDecryption)
     EXPECT_EQ(session.Decifra_Campo(encryptedCommand(15), 40, "7CCF85C8"), "7CCF85C8");
 }
 
-TEST_F(SessionFixture, WithoutKeyOrVectorTheBytesStayUndecrypted)
+TEST_F(SessionCipherTest, WithoutKeyOrVectorTheBytesStayUndecrypted)
 {
     SessionCipher fresh;
     EXPECT_EQ(fresh.Decifra_Campo(encryptedCommand(6), 4, "7CCF85C8"), hex("7CCF85C8"));
 }
 
-TEST_F(SessionFixture, PublicKeyIsImportedOnceBothHalvesAreSet)
+TEST_F(SessionCipherTest, PublicKeyIsImportedOnceBothHalvesAreSet)
 {
     RsaTestKey pair;
     session.setCHIAVESESSIONERSA("before");
@@ -266,7 +266,7 @@ TEST_F(SessionFixture, PublicKeyIsImportedOnceBothHalvesAreSet)
     EXPECT_EQ(pair.decrypt(session.CHIAVESESSIONERSA()), session.CHIAVE());
 }
 
-TEST_F(SessionFixture, ANewInstrumentKeyReplacesTheOldOne)
+TEST_F(SessionCipherTest, ANewInstrumentKeyReplacesTheOldOne)
 {
     RsaTestKey first, second;
     session.setMODULOCHIAVE(first.modulusBase64());
@@ -277,7 +277,7 @@ TEST_F(SessionFixture, ANewInstrumentKeyReplacesTheOldOne)
     EXPECT_TRUE(first.decrypt(session.CHIAVESESSIONERSA()) != session.CHIAVE());
 }
 
-TEST_F(SessionFixture, BadPublicKeyIsAnImportFailure)
+TEST_F(SessionCipherTest, BadPublicKeyIsAnImportFailure)
 {
     RsaTestKey pair;
     const QByteArray good = pair.modulusBase64();
@@ -318,7 +318,7 @@ TEST_F(SessionFixture, BadPublicKeyIsAnImportFailure)
     EXPECT_EQ(session.CHIAVE(), key);
 }
 
-TEST_F(SessionFixture, KeyThatCannotBeEncryptedIsReportedWithoutTheKey)
+TEST_F(SessionCipherTest, KeyThatCannotBeEncryptedIsReportedWithoutTheKey)
 {
     session.setMODULOCHIAVE(tooSmallModulusBase64());
     session.setESPONENTECHIAVE("AQAB");
