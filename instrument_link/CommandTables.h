@@ -53,3 +53,33 @@ struct TOTCOMANDI {
 // The tables of one protocol version: entries 1 to 6 hold "GAS", "OPA", "RPM",
 // "FON", "FAR", "VEL"; 7 to 9 stay empty.
 using TTOTLISTACOMANDI = OneBased<TOTCOMANDI, 9>;
+
+// The tables as written in CommandTablesData.cpp: one row per command, the
+// answer fields from field 4 on in the protocol's own notation
+//   NOME[*] TIPO ["FORMATO"] [DIM n] [{values} NUMVAL n]
+// separated by ";" ("*" = CIFRATO); "-" when the answer has only the header.
+struct RigaComando {
+    const char* nome;
+    int dim;
+    int dim200;
+    bool cifrato;
+    const char* campi;
+};
+
+struct BloccoComandi {
+    int versione;                     // 100, 200 or 210
+    const char* apparecchiatura;
+    std::vector<RigaComando> righe;   // NTOTCOMANDI rows, empty entries included
+};
+
+const std::vector<BloccoComandi>& righeTabelleComandi();   // 18 blocks
+
+// Fills the three sets of the protocol versions 100, 200 and 210, as every
+// link does when it is created. The data is parsed once and shared; each call
+// hands out fresh copies.
+void Carica_Tabelle_Comandi(TTOTLISTACOMANDI& set100, TTOTLISTACOMANDI& set200, TTOTLISTACOMANDI& set210);
+
+// Lookups by command name among entries 1..num of a working list (exact,
+// case-sensitive). Both give the 1-based position, 0 when no entry matches.
+int primoComando(const TLISTACOMANDI& lista, int num, const QByteArray& nome);   // first match
+int ultimoComando(const TLISTACOMANDI& lista, int num, const QByteArray& nome);  // last match

@@ -1,0 +1,816 @@
+#include "LibMctcNet.h"
+
+#include "Cp1252.h"
+#include "IniFile.h"
+#include "LogLine.h"
+#include "Prompter.h"
+#include "Timebase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace {
+
+const QByteArray kNessunaRisposta = "Nessuna risposta dal comando";
+const QString kPortPrefix = QStringLiteral("\\\\.\\");
+
+QByteArray withoutFirstAt(QByteArray text)
+{
+    const int at = text.indexOf('@');
+    if (at >= 0)
+        text.remove(at, 1);
+    return text;
+}
+
+// The COM.log form of received bytes: control characters as markers.
+QByteArray withMarkers(const QByteArray& data)
+{
+    QByteArray out;
+    out.reserve(data.size() + 16);
+    for (char c : data) {
+        switch (c) {
+        case mctc::STX: out += "[STX] "; break;
+        case mctc::ETX: out += "  [ETX]"; break;
+        case mctc::NAK: out += " [NAK] "; break;
+        case mctc::ETB: out += " [ETB] "; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool isUpperHex(const QByteArray& text)
+{
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// The hourglass of an "ID" exchange; only the user-interface thread may set it.
+class BusyCursor {
+public:
+    explicit BusyCursor(bool wanted)
+        : m_set(wanted && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                && QThread::currentThread() == QCoreApplication::instance()->thread())
+    {
+        if (m_set)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_set;
+};
+
+} // namespace
+
+MctcDateError::MctcDateError(const QByteArray& text)
+    : std::runtime_error("'" + text.toStdString() + "' is not a valid date")
+{
+}
+
+TCONNECTAPPA::TCONNECTAPPA(QObject* aowner)
+    : QObject(aowner)
+{
+    init(createSerialDriver());
+}
+
+TCONNECTAPPA::TCONNECTAPPA(QObject* aowner, std::unique_ptr<SerialDriver> comport)
+    : QObject(aowner)
+{
+    init(std::move(comport));
+}
+
+void TCONNECTAPPA::init(std::unique_ptr<SerialDriver> comport)
+{
+    FCOMPORT = std::move(comport);
+    FCOMPORT->EnableDTROnOpen = true;
+    FCOMPORT->CheckLineStatus = false;
+    FCOMPORT->OnReceiveData = [this](const QByteArray& data) { Ricevi_Dati(data); };
+    // The tables are still empty: this selects nothing.
+    setVersioneMctc(100);
+    FPublickey = "<RSAKeyValue><Modulus>{MODULO}</Modulus><Exponent>{EXP}</Exponent></RSAKeyValue>";
+    FMAXTENTATIVI = 3;
+    FNTENTATIVI = 0;
+    FINIZIO = false;
+    FFINE = false;
+    FTOTCOMANDI = 0;
+    FTIMEOUT = 1000;
+    FADD = "1";
+    FESPONENTECHIAVE.clear();
+    FMODULOCHIAVE.clear();
+    FSTRUMENTORISP.clear();
+    NTOTLISTACOMANDI = 6;
+    NTOTLISTACOMANDI200 = 6;
+    Carica_Tabelle_Comandi(TOTLISTACOMANDI, TOTLISTACOMANDI200, TOTLISTACOMANDI210);
+}
+
+TCONNECTAPPA::~TCONNECTAPPA()
+{
+    // Any wait still running on the stack ends as on Terminate.
+    *m_alive = false;
+    FEXITWAIT = true;
+    FTERMINATE = true;
+    if (FCOMPORT && FCOMPORT->Connected())
+        FCOMPORT->Disconnect();
+}
+
+// ---- properties ----
+
+void TCONNECTAPPA::setStrumento(const QByteArray& kind)
+{
+    FSTRUMENTO = kind;
+    Seleziona_Comandi();
+}
+
+void TCONNECTAPPA::setVersioneMctc(quint8 version)
+{
+    FVERSIONEMCTC = version;
+    Seleziona_Comandi();
+}
+
+void TCONNECTAPPA::Seleziona_Comandi()
+{
+    const TTOTLISTACOMANDI* set = nullptr;
+    int count = 0;
+    switch (FVERSIONEMCTC) {
+    case 100: set = &TOTLISTACOMANDI; count = NTOTLISTACOMANDI; break;
+    case 200: set = &TOTLISTACOMANDI200; count = NTOTLISTACOMANDI200; break;
+    case 210: set = &TOTLISTACOMANDI210; count = NTOTLISTACOMANDI200; break;
+    default: return;
+    }
+    for (int i = 1; i <= std::min(count, TTOTLISTACOMANDI::size()); ++i) {
+        const TOTCOMANDI& kind = (*set)[i];
+        if (kind.APPARECCHIATURA != FSTRUMENTO)
+            continue;
+        FTOTCOMANDI = kind.NTOTCOMANDI;
+        for (int k = 1; k <= std::min<int>(kind.NTOTCOMANDI, TLISTACOMANDI::size()); ++k)
+            LISTACOMANDI[k] = kind.LISTACOMANDI[k];
+        return;
+    }
+}
+
+TPORTSETTINGS TCONNECTAPPA::SettaggioPorta()
+{
+    const SerialDriver& port = *FCOMPORT;
+    FPORTSETTINGS = {port.PortName(), port.BaudRateValue(), port.DataBits(), port.Parity(),
+                     port.StopBits(), port.HwFlow(), port.SwFlow(), port.EnableDTROnOpen,
+                     port.CheckLineStatus};
+    return FPORTSETTINGS;
+}
+
+void TCONNECTAPPA::setSettaggioPorta(const TPORTSETTINGS& settings)
+{
+    FPORTSETTINGS = settings;
+    SerialDriver& port = *FCOMPORT;
+    port.setPortName(kPortPrefix + settings.PortName);
+    port.setBaudRateValue(settings.BaudRateValue);
+    port.setDataBits(settings.DataBits);
+    port.setParity(settings.Parity);
+    port.setStopBits(settings.StopBits);
+    port.setHwFlow(settings.HwFlow);
+    port.setSwFlow(settings.SwFlow);
+    port.EnableDTROnOpen = settings.EnableDTROnOpen;
+    port.CheckLineStatus = settings.CheckLineStatus;
+}
+
+// ---- port ----
+
+bool TCONNECTAPPA::Setta_porta(const QString& PORTA, int BAUDERATE)
+{
+    setSettaggioPorta({PORTA, BAUDERATE, 3, 0, 0, 1, 0, true, false});
+    return true;
+}
+
+bool TCONNECTAPPA::Open()
+{
+    // The driver opens synchronously: a port still closed now will stay so.
+    const bool opened = FCOMPORT->Connect();
+    FTERMINATE = false;
+    if (!FCOMPORT->Connected())
+        doErrore("Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName()), 0);
+    return opened;
+}
+
+bool TCONNECTAPPA::ClosePorta()
+{
+    FCOMPORT->Disconnect();
+    FTERMINATE = true;
+    return true;
+}
+
+// ---- requests ----
+
+QByteArrayList TCONNECTAPPA::requestFields(const QByteArrayList& values) const
+{
+    QByteArrayList fields;
+    fields.reserve(values.size() + 2);
+    fields << (FSTRUMENTORISP.isEmpty() ? FSTRUMENTO : FSTRUMENTORISP) << FADD;
+    fields << values;
+    return fields;
+}
+
+void TCONNECTAPPA::registerRequest(const QByteArray& kind)
+{
+    for (int i = 1; i <= FDOMANDE.size(); ++i) {
+        if (!FDOMANDE[i].Attivo) {
+            FDOMANDE[i] = {kind, FADD, FCOMANDO, true};
+            return;
+        }
+    }
+}
+
+bool TCONNECTAPPA::Crea_Domanda(const QByteArrayList& values)
+{
+    const QByteArrayList fields = requestFields(values);
+    FCOMANDO = values.value(0).toUpper();
+    comandoAttuale = FCOMANDO;
+    COMANDO.CIFRATO = false;
+    if (const int entry = ultimoComando(LISTACOMANDI, FTOTCOMANDI, FCOMANDO))
+        COMANDO = LISTACOMANDI[entry];
+    FDOMANDA = mctc::frame(fields, FLOWERCHECKSUM);
+    FNTENTATIVI = 0;
+    FEXITWAIT = false;
+    return true;
+}
+
+void TCONNECTAPPA::Crea_domanda_conesito(const QByteArrayList& values, const QString& sezione,
+                                         const QString& fileIni)
+{
+    QByteArrayList fields = requestFields(values);
+    FCOMANDO = values.value(0).toUpper();
+    registerRequest(fields.first());
+
+    QByteArray section;
+    if (!fileIni.isEmpty() && !sezione.isEmpty() && QFile::exists(fileIni)) {
+        const IniFile ini(fileIni);
+        if (ini.hasSection(sezione)) {
+            section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";
+            for (const QString& key : ini.keys(sezione))
+                section += cp1252::fromUnicode(key + '=' + ini.value(sezione, key)) + "\r\n";
+        }
+    } else if (fileIni.isEmpty() && !sezione.isEmpty()) {
+        section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";
+    }
+
+    for (QByteArray& field : fields)
+        field = field.toUpper();
+    if (!section.isEmpty())
+        fields << section;
+    FDOMANDA = mctc::frame(fields, FLOWERCHECKSUM);
+    FNTENTATIVI = 0;
+}
+
+bool TCONNECTAPPA::pumpUntil(qint64 deadlineMs, const std::function<bool()>& done)
+{
+    const auto alive = m_alive;
+    Timebase& tb = timebase();
+    tb.processEvents();
+    while (*alive && !done()) {
+        const qint64 left = deadlineMs - tb.nowMs();
+        if (left <= 0)
+            break;
+        tb.waitForEvents(left);
+    }
+    return *alive;
+}
+
+bool TCONNECTAPPA::Invia_Domanda()
+{
+    const auto alive = m_alive;
+    // A request still waiting for its answer gets up to two seconds.
+    const qint64 start = timebase().nowMs();
+    if (!pumpUntil(start + 2000, [this] { return !FCOMANDOINVIATO || FCOMANDORICEVUTO || FTERMINATE; }))
+        return false;
+    const bool expired = timebase().nowMs() - start >= 2000;
+    if (!FTERMINATE && expired && !FCOMANDORICEVUTO) {
+        FCOMANDORICEVUTO = false;
+        FCOMANDOINVIATO = false;
+        FLISTARISP.clear();
+        return true;
+    }
+
+    FCOMANDORICEVUTO = false;
+    FCOMANDOINVIATO = true;
+    registerRequest(FSTRUMENTO);
+    FERRORE = false;
+    MsgErrore = {};
+    FLISTARISP.clear();
+
+    COMANDPACKET.clear();
+    for (char b : std::as_const(FDOMANDA))
+        COMANDPACKET << QByteArray(1, b);
+    QByteArrayList packet = COMANDPACKET;
+    doCommandSending(packet);
+    if (!*alive)
+        return false;
+
+    if (FFREQAGG > 0)
+        QThread::msleep(ulong(FFREQAGG));
+
+    const QByteArray request = FDOMANDA;
+    try {
+        for (char b : request) {
+            if (!FCOMPORT->SendByte(b)) {
+                FCOMANDOINVIATO = false;
+                FERRORE = true;
+                MsgErrore.APPA = FSTRUMENTO;
+                MsgErrore.DESCRIZIONE = "Errore durante l'invio sulla porta " + cp1252::fromUnicode(FCOMPORT->PortName());
+                MsgErrore.COMANDO = FCOMANDO;
+                return false;
+            }
+        }
+        if (!FERRORE)
+            doCommandSend();
+    } catch (const std::exception& e) {
+        if (*alive && FCREALOG)
+            Scrivi_Log(logName(), QByteArray("Errore durante l'invio della domanda: ") + e.what());
+    }
+    if (!*alive)
+        return true;
+    if (FCREALOG)
+        Scrivi_Log(logName(), "Domanda: " + request);
+    return true;
+}
+
+bool TCONNECTAPPA::belongsToRequest(const QByteArrayList& fields) const
+{
+    return fields.size() >= 3 && (fields[0] == FSTRUMENTO || fields[0] == FSTRUMENTORISP)
+        && fields[2] == FCOMANDO;
+}
+
+bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
+{
+    const auto alive = m_alive;
+    bool failed = false;
+    if (FERRORE) {
+        // The request could not be written, or an error came before the wait.
+        if (MsgErrore.DESCRIZIONE.isEmpty())
+            MsgErrore.DESCRIZIONE = kNessunaRisposta;
+        ERRORSTR = MsgErrore.DESCRIZIONE;
+        failed = true;
+    } else {
+        const BusyCursor hourglass(FCOMANDO == "ID");
+        bool gaveUp = false;
+        qint64 attemptStart = timebase().nowMs();
+        while (true) {
+            // Sleeps until a byte arrives or the attempt runs out.
+            if (!pumpUntil(attemptStart + FTIMEOUT,
+                           [this] { return FTERMINATE || FERRORE || belongsToRequest(FLISTARISP); }))
+                return true;
+            FRINVIODOMANDA = timebase().nowMs() - attemptStart >= FTIMEOUT;
+            FDOMANDAINVIATA = {FDOMANDA, FSTRUMENTO, FADD};
+            if (FTERMINATE)
+                break;
+            if (FLISTARISP.size() >= 2 && !belongsToRequest(FLISTARISP))
+                FLISTARISP.clear();
+            if (FERRORE || belongsToRequest(FLISTARISP))
+                break;
+            if (!FRINVIODOMANDA)
+                continue;
+            if (FNTENTATIVI < FMAXTENTATIVI) {
+                ++FNTENTATIVI;
+                attemptStart = timebase().nowMs();
+                FCOMANDORICEVUTO = true;
+                const bool written = Invia_Domanda();
+                if (!*alive)
+                    return true;
+                if (!written) {
+                    // Reported as a failed first write is.
+                    ERRORSTR = MsgErrore.DESCRIZIONE;
+                    break;
+                }
+                continue;
+            }
+            // No answer within the time-out of the last write.
+            FEXITWAIT = true;
+            FLASTERROR = 1;
+            FERRORE = true;
+            for (int i = 1; i <= 2; ++i) {
+                if (FDOMANDE[i].Strumento == FSTRUMENTO) {
+                    FDOMANDE[i] = {};
+                    break;
+                }
+            }
+            FEXITWAIT = false;
+            gaveUp = true;
+            break;
+        }
+
+        if (FERRORE) {
+            failed = true;
+        } else if (!(FLISTARISP.size() >= 3 && FLISTARISP[0] == FSTRUMENTO && FLISTARISP[2] == FCOMANDO)) {
+            failed = true;
+        } else if (FLISTARISP.size() < 4) {
+            failed = false;
+        } else {
+            const QByteArray& f4 = FLISTARISP[3];
+            failed = f4 == "COD" || f4 == QByteArray(1, mctc::NAK) || FTERMINATE;
+        }
+        if (gaveUp)
+            ERRORSTR = kNessunaRisposta;
+    }
+    if (failed) {
+        FLASTMESSERROR = ERRORSTR;
+        if (!ERRORSTR.isEmpty())
+            doErrore(ERRORSTR, 1);
+    }
+    return failed;
+}
+
+bool TCONNECTAPPA::Crea_Invia_Domanda(const QByteArrayList& values)
+{
+    if (!FCOMPORT->Connected()) {
+        FLASTMESSERROR = "Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName());
+        return false;
+    }
+    const auto alive = m_alive;
+    Crea_Domanda(values);
+    Invia_Domanda();
+    if (!*alive)
+        return false;
+    QByteArray error;
+    return !Timeout(error) && *alive;
+}
+
+bool TCONNECTAPPA::Crea_Invia_Domanda_CON_ESITO(const QByteArrayList& values, const QString& sezione,
+                                                const QString& fileIni)
+{
+    const auto alive = m_alive;
+    Crea_domanda_conesito(values, sezione, fileIni);
+    Invia_Domanda();
+    if (!*alive)
+        return false;
+    QByteArray error;
+    return !Timeout(error) && *alive;
+}
+
+// ---- reception ----
+
+void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
+{
+    const auto alive = m_alive;
+    SerialDriver* port = FCOMPORT.get();
+    port->PausePolling();
+    struct Resume {
+        std::shared_ptr<std::atomic<bool>> alive;
+        SerialDriver* port;
+        ~Resume()
+        {
+            if (*alive)
+                port->ContinuePolling();
+        }
+    } resume{alive, port};
+
+    doComReceiveData(data);
+    if (!*alive)
+        return;
+    if (FCREALOG)
+        Scrivi_Log("COM.log", "Risposta: " + withMarkers(data));
+
+    for (char c : data) {
+        if (c == mctc::STX) {
+            FRISPOSTA = QByteArray(1, c);
+            FINIZIO = true;
+            FFINE = false;
+            continue;
+        }
+        if (!FINIZIO)
+            continue;
+        FRISPOSTA.append(c);
+        if (c == mctc::ETX)
+            FFINE = true;
+        if (FFINE) {
+            const QByteArray frame = FRISPOSTA;
+            FRISPOSTA.clear();
+            FINIZIO = false;
+            FFINE = false;
+            processFrame(frame);
+            if (!*alive)
+                return;
+        } else if (FRISPOSTA.size() > maxFrameBytes) {
+            FRISPOSTA.clear();
+            FINIZIO = false;
+        }
+    }
+}
+
+bool TCONNECTAPPA::Verifica_Checksum(const QByteArray& frame) const
+{
+    if (FDISABLEVERIFICACRC)
+        return true;
+    if (frame.size() < 4)
+        return false;
+    return mctc::checksum(frame.mid(1, frame.size() - 4), FLOWERCHECKSUM) == frame.mid(frame.size() - 3, 2);
+}
+
+void TCONNECTAPPA::processFrame(const QByteArray& frame)
+{
+    const auto alive = m_alive;
+    if (!Verifica_Checksum(frame)) {
+        if (FCREALOG) {
+            const QByteArray expected = frame.size() >= 4
+                ? mctc::checksum(frame.mid(1, frame.size() - 4), FLOWERCHECKSUM)
+                : QByteArray(2, '\0');
+            const QByteArray received = frame.size() >= 3 ? frame.mid(frame.size() - 3, 2) : QByteArray();
+            auto code = [](const QByteArray& s, int i) {
+                return QByteArray::number(i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
+            };
+            Scrivi_Log(logName(), "Risposta CRC Errato: " + code(expected, 0) + "=" + code(received, 0)
+                           + " - " + code(expected, 1) + "=" + code(received, 1));
+        }
+        doErrore("CRC ERRATO", 4);
+        return;
+    }
+
+    QByteArrayList fields = mctc::splitFields(frame.mid(1, std::max<qsizetype>(0, frame.size() - 4)));
+    if (FSTRUMENTORISP != FSTRUMENTO)
+        fields[0] = FSTRUMENTO;
+    if (fields.size() < 3)
+        return;
+    const bool kindMatches = fields[0] == FSTRUMENTORISP || fields[0] == FSTRUMENTO;
+    if (!(kindMatches && fields[1] == FADD && fields[2] == FCOMANDO)) {
+        if (fields[2] != FCOMANDO)
+            doErrore("Comando sconosciuto (" + fields[2] + ")", 4);
+        else if (fields[0] != FSTRUMENTO)
+            doErrore("Apparecchiatura sconosciuta (" + fields[0] + ")", 4);
+        else
+            doErrore("Indirizzo sconosciuto (" + fields[1] + ")", 4);
+        return;
+    }
+
+    FCOMANDORICEVUTO = true;
+    if (FCREALOG)
+        Scrivi_Log(logName(), "Risposta: " + frame);
+    if (fields[2] == "AD") {
+        storeFields(fields);
+        return;
+    }
+
+    FLASTERROR = 0;
+    FERRORE = false;
+    if (fields.size() >= 4 && fields[3] == "COD") {
+        FLASTERROR = 2;
+        MsgErrore.APPA = FSTRUMENTO;
+        MsgErrore.COMANDO = FCOMANDO;
+        MsgErrore.DESCRIZIONE.clear();
+        doCodErrore(fields.value(4));
+        if (*alive)
+            storeFields(fields);
+        return;
+    }
+    if (fields.size() == 4 && fields[3].startsWith(mctc::NAK)) {
+        doErrore("NAK", 21);
+        if (*alive)
+            storeFields(fields);
+        return;
+    }
+    if (FVERIFICACOMANDO && fields.size() != COMANDO.DIM
+        && !(FSTRUMENTO == "FAR" && FCOMANDO == "VA" && fields.size() == 6)) {
+        doErrore("Numero campi non corretto (" + QByteArray::number(fields.size()) + ")", 9);
+        return;
+    }
+    if (COMANDO.CIFRATO) {
+        const QByteArray iv = fields.value(3);
+        if (iv.size() != 6 || !isUpperHex(iv)) {
+            doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", 4);
+            return;
+        }
+        if (!Verifica_CRC32(fields)) {
+            FRISPOSTA.clear();
+            FINIZIO = false;
+            FFINE = false;
+            if (FCREALOG) {
+                for (int j = 0; j < fields.size(); ++j)
+                    Scrivi_Log(logName(), "Risposta: CAMPO " + QByteArray::number(j) + ":" + fields[j]);
+            }
+            doErrore("CRC32 O VETTORE IV ERRATO", 4);
+            return;
+        }
+    }
+    QByteArray text;
+    if (Verifica_Risposta(FCOMPORT->PortName(), fields, text))
+        return;
+    storeFields(fields);
+    COMANDPACKET = fields;
+    doCommandReceive(COMANDPACKET);
+}
+
+void TCONNECTAPPA::storeFields(const QByteArrayList& fields)
+{
+    FLISTARISP = fields;
+}
+
+bool TCONNECTAPPA::Verifica_Risposta(const QString& portName, const QByteArrayList& fields, QByteArray& text)
+{
+    // The field validation plugs in here.
+    Q_UNUSED(portName);
+    Q_UNUSED(fields);
+    Q_UNUSED(text);
+    return false;
+}
+
+bool TCONNECTAPPA::Verifica_CRC32(const QByteArrayList& fields)
+{
+    // The session crypto's CRC-32 check plugs in here.
+    Q_UNUSED(fields);
+    return true;
+}
+
+QByteArray TCONNECTAPPA::Decifra(const QByteArray& hex)
+{
+    // The session crypto's field decryption plugs in here.
+    return hex;
+}
+
+// ---- read-out ----
+
+QByteArray TCONNECTAPPA::LEGGIVALORE(const QByteArray& CAMPO)
+{
+    const int stored = FLISTARISP.size();
+    if (FCREALOG) {
+        QByteArray text = "COMANDO:[" + COMANDO.NOME + "] - NOMECAMPO:[" + CAMPO + "]\r\n";
+        if (FLASTERROR == 0) {
+            for (int k = 1; k <= std::min(stored, COMANDO.FORMATO.size()); ++k) {
+                if (COMANDO.FORMATO[k].NOME != CAMPO)
+                    continue;
+                QByteArray value = FLISTARISP[k - 1];
+                if (COMANDO.FORMATO[k].CIFRATO)
+                    value = Decifra(value);
+                if (CAMPO.contains("STATO")) {
+                    if (value.isEmpty())
+                        continue;
+                    value = QByteArray::number(static_cast<unsigned char>(value[0]));
+                }
+                text += "NOMECAMPO:" + CAMPO + " - VALORE:[" + QByteArray::number(k) + "] :" + value + "\r\n";
+            }
+        }
+        Scrivi_Log(logName(), text);
+    }
+    if (FLASTERROR != 0)
+        return {};
+    for (int k = 1; k <= std::min<int>(COMANDO.DIM, COMANDO.FORMATO.size()); ++k) {
+        if (COMANDO.FORMATO[k].NOME != CAMPO)
+            continue;
+        const QByteArray value = FLISTARISP.value(k - 1);
+        return COMANDO.FORMATO[k].CIFRATO ? Decifra(value) : value;
+    }
+    return {};
+}
+
+QByteArray TCONNECTAPPA::LEGGICAMPO(int IDCAMPO, bool CIFRATO)
+{
+    const QByteArray value = FLISTARISP.value(IDCAMPO);
+    if (!CIFRATO)
+        return value;
+    if (FLISTARISP.size() < 4)
+        return {};
+    setVETTOREIV(FLISTARISP[3]);
+    return Decifra(value);
+}
+
+TDateTime TCONNECTAPPA::Mctcdatetodate(const QByteArray& date)
+{
+    if (date.size() != 8)
+        return 0;
+    for (char c : date) {
+        if (c < '0' || c > '9')
+            throw MctcDateError(date);
+    }
+    const QDate result(date.mid(4, 4).toInt(), date.mid(2, 2).toInt(), date.left(2).toInt());
+    if (!result.isValid())
+        throw MctcDateError(date);
+    return dateValue(result);
+}
+
+QByteArray TCONNECTAPPA::Datetomctcdate(TDateTime value)
+{
+    const QDate date = dateOf(value);
+    auto digits = [](int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); };
+    return digits(date.day(), 2) + digits(date.month(), 2) + digits(date.year(), 4);
+}
+
+bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteArray& DATAMCTC)
+{
+    Q_UNUSED(DATAMCTC);
+    bool allowed = true;
+    if (dateValue(timebase().localNow().date()) > Mctcdatetodate(LEGGICAMPO(7, false))) {
+        PromptRequest question;
+        question.text = QString::fromUtf8("ATTENZIONE!!\nL'apparecchiatura è scaduta.\n"
+                                          "Continuare con l'esecuzione della prova?");
+        question.icon = QMessageBox::Question;
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        allowed = prompt(question) == QMessageBox::Yes;
+    }
+    if (LEGGICAMPO(9, false) != VERMCTC) {
+        PromptRequest warning;
+        warning.text = QStringLiteral("ATTENZIONE!!\nL'apparecchiatura non supporta la versione Mctc Net.\n"
+                                      "Impossibile eseguire la prova.");
+        warning.icon = QMessageBox::Warning;
+        prompt(warning);
+        return false;
+    }
+    return allowed;
+}
+
+// ---- events and errors ----
+
+void TCONNECTAPPA::doCodErrore(const QByteArray& CODERRORE)
+{
+    if (onCodErrore)
+        onCodErrore(this, CODERRORE);
+}
+
+void TCONNECTAPPA::doErrore(const QByteArray& ERRORE, quint8 Tipoerrore)
+{
+    FCOMANDOINVIATO = false;
+    FLASTERROR = Tipoerrore;
+    MsgErrore.COMANDO = withoutFirstAt(FCOMANDO);
+    MsgErrore.APPA = FSTRUMENTO;
+    MsgErrore.DESCRIZIONE = MsgErrore.APPA + "-(" + MsgErrore.COMANDO + "): " + ERRORE;
+    FERRORE = true;
+    if (onErrore) {
+        const QByteArray text = MsgErrore.DESCRIZIONE;
+        onErrore(this, text, Tipoerrore);
+    }
+}
+
+void TCONNECTAPPA::doComReceiveData(const QByteArray& dato)
+{
+    if (OnComReceiveData)
+        OnComReceiveData(this, dato);
+}
+
+void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
+{
+    const auto alive = m_alive;
+    if (COMANDO.CIFRATO)
+        setVETTOREIV(LEGGIVALORE("VETTOREIV"));
+    if (FCOMANDO == "TG" && !FERRORE) {
+        if (FVERSIONEMCTC == 200) {
+            setHASH(FTIPOCOLL == RSCE ? fields.value(6) : LEGGIVALORE("HASH"));
+        } else if (FVERSIONEMCTC == 210 && FTIPOCOLL == RSCE) {
+            setMODULOCHIAVE(fields.value(6));
+            setESPONENTECHIAVE(fields.value(7));
+        } else if (FVERSIONEMCTC == 210) {
+            setESPONENTECHIAVE(LEGGIVALORE("ESPONENTECHIAVE"));
+            setMODULOCHIAVE(LEGGIVALORE("MODULOCHIAVE"));
+        }
+    }
+    if (*alive && OnCommandReceive)
+        OnCommandReceive(this, fields);
+}
+
+void TCONNECTAPPA::doCommandSending(QByteArrayList& packet)
+{
+    if (OnCommandSending)
+        OnCommandSending(this, packet);
+}
+
+void TCONNECTAPPA::doRicercaSeriale(int Stato, const QString& Porta, const QString& BaudeRate,
+                                    const QString& Indirizzo)
+{
+    fStatoRicercaSeriale = Stato;
+    if (OnRicercaSeriale)
+        OnRicercaSeriale(this, Stato, Porta, BaudeRate, Indirizzo);
+}
+
+void TCONNECTAPPA::doCommandSend()
+{
+    if (OnCommandSend)
+        OnCommandSend(this);
+}
+
+void TCONNECTAPPA::doVerificaSezione(const QByteArray& sezione, bool& valid)
+{
+    if (OnVerificaSezione)
+        OnVerificaSezione(this, sezione, valid);
+}
+
+// ---- logs ----
+
+QByteArray TCONNECTAPPA::logName() const
+{
+    if (FSTRUMENTO.contains('/') || FSTRUMENTO.contains('\\') || FSTRUMENTO.contains("..")
+        || FSTRUMENTO.contains('\0'))
+        return {};
+    return FSTRUMENTO + ".log";
+}
+
+void TCONNECTAPPA::Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const
+{
+    if (fileName.isEmpty())
+        return;
+    const QString path = QDir::current().filePath(cp1252::toUnicode(fileName));
+    appendLogLine(path, timebase().localNow(), cp1252::toUnicode(withoutFirstAt(text)));
+}

@@ -1,0 +1,277 @@
+#pragma once
+
+#include "CommandTables.h"
+#include "DateValue.h"
+#include "MctcFrame.h"
+#include "SerialDriver.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+// The link to one MCTC-Net instrument over one serial port. Texts of the
+// protocol (frames, fields, error texts, log lines) are bytes, one byte a
+// character; screens convert them with cp1252.
+
+using TipoDomanda = QByteArray;
+
+enum TTYPECONNECT { TcMctcNet = 0, TcDir = 1 };
+enum TTIPOCOLL { RSSE = 0, RSCE = 1 };
+
+struct TABDOM {
+    QByteArray Strumento;
+    QByteArray ADD;
+    QByteArray comando;
+    bool Attivo = false;
+};
+
+struct tipodomandainviata {
+    TipoDomanda domandainviata;
+    QByteArray strumento;
+    QByteArray add;
+};
+
+struct TPORTSETTINGS {
+    QString PortName;
+    int BaudRateValue = 0;
+    int DataBits = 0;
+    int Parity = 0;
+    int StopBits = 0;
+    int HwFlow = 0;
+    int SwFlow = 0;
+    bool EnableDTROnOpen = false;
+    bool CheckLineStatus = false;
+};
+
+struct TMSGERRORE {
+    QByteArray APPA;
+    QByteArray VALORE;
+    QByteArray COMANDO;
+    QByteArray DESCRIZIONE;
+};
+
+// Eight characters that are no valid ddmmyyyy date.
+class MctcDateError : public std::runtime_error {
+public:
+    explicit MctcDateError(const QByteArray& text);
+};
+
+class TCONNECTAPPA : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TCONNECTAPPA(QObject* aowner = nullptr);
+    // Tests hand in their own port.
+    TCONNECTAPPA(QObject* aowner, std::unique_ptr<SerialDriver> comport);
+    ~TCONNECTAPPA() override;
+
+    // Port.
+    bool Setta_porta(const QString& PORTA, int BAUDERATE);
+    bool Open();
+    bool ClosePorta();
+
+    // Requests.
+    bool Crea_Domanda(const QByteArrayList& values);
+    void Crea_domanda_conesito(const QByteArrayList& values, const QString& sezione, const QString& fileIni);
+    bool Invia_Domanda();
+    bool Timeout(QByteArray& ERRORSTR);   // true when the exchange failed
+    bool Crea_Invia_Domanda(const QByteArrayList& values);
+    bool Crea_Invia_Domanda_CON_ESITO(const QByteArrayList& values, const QString& sezione, const QString& fileIni);
+    static QByteArray Int_a_Hex(quint32 value) { return mctc::Int_a_Hex(value); }
+
+    // Answers.
+    QByteArray LEGGIVALORE(const QByteArray& CAMPO);
+    QByteArray LEGGICAMPO(int IDCAMPO, bool CIFRATO);
+    // Throws MctcDateError for eight characters that are no date.
+    static TDateTime Mctcdatetodate(const QByteArray& date);
+    static QByteArray Datetomctcdate(TDateTime date);
+    bool VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteArray& DATAMCTC);
+
+    // Properties.
+    SerialDriver& Comport() { return *FCOMPORT; }
+    int FreqAgg() const { return FFREQAGG; }
+    void setFreqAgg(int ms) { FFREQAGG = ms; }
+    quint8 NTentativi() const { return FNTENTATIVI; }
+    void setNTentativi(quint8 n) { FNTENTATIVI = n; }
+    quint8 MaxTentativi() const { return FMAXTENTATIVI; }
+    void setMaxTentativi(quint8 n) { FMAXTENTATIVI = n; }
+    bool VerificaComando() const { return FVERIFICACOMANDO; }
+    void setVerificaComando(bool on) { FVERIFICACOMANDO = on; }
+    bool CreaLog() const { return FCREALOG; }
+    void setCreaLog(bool on) { FCREALOG = on; }
+    bool Terminate() const { return FTERMINATE; }
+    void setTerminate(bool on) { FTERMINATE = on; }
+    bool DisableVerificaCRC() const { return FDISABLEVERIFICACRC; }
+    void setDisableVerificaCRC(bool on) { FDISABLEVERIFICACRC = on; }
+    bool LowerChecksum() const { return FLOWERCHECKSUM; }
+    void setLowerChecksum(bool on) { FLOWERCHECKSUM = on; }
+    const QByteArrayList& Listadati() const { return FLISTARISP; }
+    quint8 NumComandi() const { return FTOTCOMANDI; }
+    void setNumComandi(quint8 n) { FTOTCOMANDI = n; }
+    int MilliSecTimeOut() const { return FTIMEOUT; }
+    void setMilliSecTimeOut(int ms) { FTIMEOUT = ms; }
+    const QByteArray& Strumento() const { return FSTRUMENTO; }
+    void setStrumento(const QByteArray& kind);   // also selects the command list
+    const QByteArray& StrumentoRisp() const { return FSTRUMENTORISP; }
+    void setStrumentoRisp(const QByteArray& name) { FSTRUMENTORISP = name; }
+    const QByteArray& Indirizzo() const { return FADD; }
+    void setIndirizzo(const QByteArray& address) { FADD = address; }
+    // Session-encryption values; stored as given until the session crypto takes them over.
+    const QByteArray& HASH() const { return FHASH; }
+    void setHASH(const QByteArray& v) { FHASH = v; }
+    const QByteArray& HASHCALCOLATO() const { return FHASHCALCOLATO; }
+    void setHASHCALCOLATO(const QByteArray& v) { FHASHCALCOLATO = v; }
+    const QByteArray& HASHCALCOLATOBASE64() const { return FHASHCALCOLATOBASE64; }
+    void setHASHCALCOLATOBASE64(const QByteArray& v) { FHASHCALCOLATOBASE64 = v; }
+    const QByteArray& ESPONENTECHIAVE() const { return FESPONENTECHIAVE; }
+    void setESPONENTECHIAVE(const QByteArray& v) { FESPONENTECHIAVE = v; }
+    const QByteArray& MODULOCHIAVE() const { return FMODULOCHIAVE; }
+    void setMODULOCHIAVE(const QByteArray& v) { FMODULOCHIAVE = v; }
+    const QByteArray& CHIAVE() const { return FCHIAVE; }
+    void setCHIAVE(const QByteArray& v) { FCHIAVE = v; }
+    const QByteArray& VETTOREIV() const { return FVETTOREIV; }
+    void setVETTOREIV(const QByteArray& v) { FVETTOREIV = v; }
+    const QByteArray& CHIAVESESSIONERSA() const { return FCHIAVESESSIONERSA; }
+    void setCHIAVESESSIONERSA(const QByteArray& v) { FCHIAVESESSIONERSA = v; }
+    const QByteArray& MessageError() const { return FLASTMESSERROR; }
+    void setMessageError(const QByteArray& text) { FLASTMESSERROR = text; }
+    quint8 CodMessageError() const { return FLASTERROR; }
+    void setCodMessageError(quint8 code) { FLASTERROR = code; }
+    int StatoRicercaSeriale() const { return fStatoRicercaSeriale.load(); }
+    TTIPOCOLL TipoCollegamento() const { return FTIPOCOLL; }
+    void setTipoCollegamento(TTIPOCOLL t) { FTIPOCOLL = t; }
+    TPORTSETTINGS SettaggioPorta();
+    void setSettaggioPorta(const TPORTSETTINGS& settings);
+    quint8 LastError() const { return FLASTERROR; }
+    void setLastError(quint8 code) { FLASTERROR = code; }
+    TTYPECONNECT ConnectType() const { return fConnecttype; }
+    void setConnectType(TTYPECONNECT t) { fConnecttype = t; }
+    quint8 VersioneMctc() const { return FVERSIONEMCTC; }
+    void setVersioneMctc(quint8 version);   // also selects the command list
+    bool veicoloElettrico() const { return fVeicoloElettrico; }
+    void setveicoloElettrico(bool on) { fVeicoloElettrico = on; }
+
+    // The request frame last built, and the command entry in use.
+    const TipoDomanda& Domanda() const { return FDOMANDA; }
+    const COMANDI& Comando() const { return COMANDO; }
+    const QByteArray& ComandoInCorso() const { return FCOMANDO; }
+    int frameBufferSize() const { return int(FRISPOSTA.size()); }   // bytes of the frame being assembled
+
+    // Events: one handler each; the first argument is the link.
+    std::function<void(TCONNECTAPPA*, const QByteArray& coderrore)> onCodErrore;
+    std::function<void(TCONNECTAPPA*, const QByteArray& errore, quint8 tipoerrore)> onErrore;
+    std::function<void(TCONNECTAPPA*, const QByteArray& Sezione, bool& valid)> OnVerificaSezione;
+    std::function<void(TCONNECTAPPA*, const QByteArray& dato)> OnComReceiveData;
+    std::function<void(TCONNECTAPPA*, const QByteArrayList& Comando)> OnCommandReceive;
+    std::function<void(TCONNECTAPPA*)> OnCommandSend;
+    std::function<void(TCONNECTAPPA*, QByteArrayList& Comando)> OnCommandSending;
+    std::function<void(TCONNECTAPPA*, int Stato, const QString& Porta, const QString& BaudeRate,
+                       const QString& Indirizzo)>
+        OnRicercaSeriale;
+
+    // Public fields.
+    std::atomic<bool> FERRORE{false};       // the current request has failed
+    std::atomic<bool> StopRicerca{false};   // stops the port search
+    TMSGERRORE MsgErrore;                   // the last error
+    QByteArray comandoAttuale;              // copy of the command set by Crea_Domanda
+
+    static constexpr int maxFrameBytes = 64 * 1024;   // an unfinished frame longer than this is dropped
+
+protected:
+    virtual void doCodErrore(const QByteArray& CODERRORE);
+    virtual void doErrore(const QByteArray& ERRORE, quint8 Tipoerrore);
+    virtual void doComReceiveData(const QByteArray& dato);
+    virtual void doCommandReceive(const QByteArrayList& fields);
+    virtual void doCommandSending(QByteArrayList& packet);
+    virtual void doRicercaSeriale(int Stato, const QString& Porta, const QString& BaudeRate,
+                                  const QString& Indirizzo);
+    virtual void doCommandSend();
+    virtual void doVerificaSezione(const QByteArray& sezione, bool& valid);
+
+private:
+    void init(std::unique_ptr<SerialDriver> comport);
+    void Seleziona_Comandi();
+    void Ricevi_Dati(const QByteArray& data);
+    void processFrame(const QByteArray& frame);
+    bool Verifica_Checksum(const QByteArray& frame) const;
+    bool belongsToRequest(const QByteArrayList& fields) const;
+    void storeFields(const QByteArrayList& fields);
+    void registerRequest(const QByteArray& kind);
+    QByteArrayList requestFields(const QByteArrayList& values) const;
+    // Field validation; true when it found and reported a failure. Not wired in yet: finds none.
+    bool Verifica_Risposta(const QString& portName, const QByteArrayList& fields, QByteArray& text);
+    // CRC-32 check of an encrypted answer. Not wired in yet: accepts every answer.
+    bool Verifica_CRC32(const QByteArrayList& fields);
+    // Decrypts one field with the session key. Not wired in yet: the text stays as it is.
+    QByteArray Decifra(const QByteArray& hex);
+    void Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const;
+    QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
+    // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
+    bool pumpUntil(qint64 deadlineMs, const std::function<bool()>& done);
+
+    QByteArray FSTRUMENTO;
+    QByteArray FSTRUMENTORISP;
+    QByteArray FADD = "1";
+    QByteArray FCOMANDO;
+    TTYPECONNECT fConnecttype = TcMctcNet;
+    std::unique_ptr<SerialDriver> FCOMPORT;
+    int FFREQAGG = 0;
+    OneBased<TABDOM, 10> FDOMANDE;
+    quint8 FNTENTATIVI = 0;
+    quint8 FMAXTENTATIVI = 3;
+    tipodomandainviata FDOMANDAINVIATA;
+    std::atomic<bool> FEXITWAIT{false};
+    std::atomic<bool> FTERMINATE{false};
+    std::atomic<bool> FRINVIODOMANDA{false};
+    bool FCREALOG = false;
+    bool FINIZIO = false;
+    bool FFINE = false;
+    QByteArray FRISPOSTA;
+    TipoDomanda FDOMANDA;
+    quint8 FTOTCOMANDI = 0;
+    TTIPOCOLL FTIPOCOLL = RSSE;
+    int FTIMEOUT = 1000;
+    TPORTSETTINGS FPORTSETTINGS;
+    bool FVERIFICACOMANDO = false;
+    QByteArrayList FLISTARISP;
+    quint8 FLASTERROR = 0;
+    QByteArray FLASTMESSERROR;
+    quint8 FVERSIONEMCTC = 0;
+    std::atomic<bool> FCOMANDOINVIATO{false};
+    std::atomic<bool> FCOMANDORICEVUTO{false};
+    bool FDISABLEVERIFICACRC = false;
+    bool FLOWERCHECKSUM = false;
+    QByteArray FHASH;
+    QByteArray FHASHCALCOLATO;
+    QByteArray FHASHCALCOLATOBASE64;
+    QByteArray FCHIAVE;
+    QByteArray FCHIAVESESSIONERSA;
+    QByteArray FVETTOREIV;
+    QByteArray FESPONENTECHIAVE;
+    QByteArray FMODULOCHIAVE;
+    QByteArray FPublickey;
+    QByteArray FPrivateKey;
+    bool fVeicoloElettrico = false;
+    bool FCHIAVEPIUBBLICAIMPORTATA = false;
+    QByteArrayList COMANDPACKET;
+    QString FPortaSeriale;
+    mutable std::mutex FPortaSerialeLock;
+    std::atomic<int> fStatoRicercaSeriale{0};
+    quint8 NTOTLISTACOMANDI = 0;
+    quint8 NTOTLISTACOMANDI200 = 0;
+    TTOTLISTACOMANDI TOTLISTACOMANDI;
+    TTOTLISTACOMANDI TOTLISTACOMANDI200;
+    TTOTLISTACOMANDI TOTLISTACOMANDI210;
+    TLISTACOMANDI LISTACOMANDI;
+    COMANDI COMANDO;
+
+    // Shared with every wait in progress, which ends when the link is freed.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+};

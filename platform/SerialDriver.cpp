@@ -1,0 +1,147 @@
+#include "SerialDriver.h"
+
+#include "Prompter.h"
+
+#include <QSerialPort>
+#include <QTimer>
+
+namespace {
+
+std::function<void(const std::exception&)>& errorReport()
+{
+    static std::function<void(const std::exception&)> report = [](const std::exception& e) {
+        showMessage(QString::fromLocal8Bit(e.what()));
+    };
+    return report;
+}
+
+class QtSerialDriver : public SerialDriver {
+public:
+    QtSerialDriver()
+    {
+        QObject::connect(&m_port, &QSerialPort::readyRead, &m_port, [this] { drain(); });
+    }
+
+    ~QtSerialDriver() override { *m_alive = false; }
+
+    bool Connect() override
+    {
+        if (m_port.isOpen())
+            return true;
+        m_port.setPortName(serialDeviceName(PortName()));
+        if (!m_port.open(QIODevice::ReadWrite)) {
+            m_port.close();
+            return false;
+        }
+        // Settings a pseudo-terminal refuses do not fail the opening.
+        m_port.setBaudRate(BaudRateValue());
+        m_port.setDataBits(dataBits(DataBits()));
+        m_port.setParity(parity(Parity()));
+        m_port.setStopBits(StopBits() == 2 ? QSerialPort::TwoStop
+                           : StopBits() == 1 ? QSerialPort::OneAndHalfStop
+                                             : QSerialPort::OneStop);
+        m_port.setFlowControl(HwFlow() == 2   ? QSerialPort::HardwareControl
+                              : SwFlow() == 1 ? QSerialPort::SoftwareControl
+                                              : QSerialPort::NoFlowControl);
+        if (EnableDTROnOpen)
+            m_port.setDataTerminalReady(true);
+        if (HwFlow() == 1)
+            m_port.setRequestToSend(true);
+        m_port.clearError();
+        return true;
+    }
+
+    void Disconnect() override
+    {
+        if (m_port.isOpen())
+            m_port.close();
+    }
+
+    bool Connected() const override { return m_port.isOpen(); }
+
+    bool SendByte(char byte) override
+    {
+        return m_port.isOpen() && m_port.write(&byte, 1) == 1;
+    }
+
+protected:
+    void pollingResumed() override
+    {
+        if (m_port.isOpen() && m_port.bytesAvailable() > 0)
+            QTimer::singleShot(0, &m_port, [this] { drain(); });
+    }
+
+private:
+    static QSerialPort::DataBits dataBits(int ordinal)
+    {
+        switch (ordinal) {
+        case 0: return QSerialPort::Data5;
+        case 1: return QSerialPort::Data6;
+        case 2: return QSerialPort::Data7;
+        default: return QSerialPort::Data8;
+        }
+    }
+
+    static QSerialPort::Parity parity(int ordinal)
+    {
+        switch (ordinal) {
+        case 1: return QSerialPort::OddParity;
+        case 2: return QSerialPort::EvenParity;
+        case 3: return QSerialPort::MarkParity;
+        case 4: return QSerialPort::SpaceParity;
+        default: return QSerialPort::NoParity;
+        }
+    }
+
+    // Qt does not signal again while this runs, so everything is read here.
+    void drain()
+    {
+        const auto alive = m_alive;
+        while (!pollingPaused() && m_port.isOpen() && m_port.bytesAvailable() > 0) {
+            deliver(m_port.read(2048));
+            if (!*alive)
+                return;
+        }
+    }
+
+    QSerialPort m_port;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace
+
+SerialDriver::~SerialDriver() = default;
+
+void SerialDriver::ContinuePolling()
+{
+    if (m_paused > 0 && --m_paused == 0)
+        pollingResumed();
+}
+
+void SerialDriver::setErrorReport(std::function<void(const std::exception&)> report)
+{
+    errorReport() = std::move(report);
+}
+
+void SerialDriver::deliver(const QByteArray& chunk)
+{
+    if (!OnReceiveData || chunk.isEmpty())
+        return;
+    try {
+        OnReceiveData(chunk);
+    } catch (const std::exception& e) {
+        if (errorReport())
+            errorReport()(e);
+    }
+}
+
+QString serialDeviceName(const QString& portName)
+{
+    static const QString prefix = QStringLiteral("\\\\.\\");
+    return portName.startsWith(prefix) ? portName.mid(prefix.size()) : portName;
+}
+
+std::unique_ptr<SerialDriver> createSerialDriver()
+{
+    return std::make_unique<QtSerialDriver>();
+}

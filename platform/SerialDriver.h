@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+// The serial port as the instrument link sees it. Settings are written before
+// Connect and take effect on it. Received data reaches OnReceiveData on the
+// thread that owns the driver, drained in full, one chunk at a time.
+class SerialDriver {
+public:
+    virtual ~SerialDriver();
+
+    // The name as the link keeps it, "\\.\" prefix included; the prefix is
+    // dropped only when the device is opened.
+    const QString& PortName() const { return m_portName; }
+    void setPortName(const QString& name) { m_portName = name; }
+    int BaudRateValue() const { return m_baudRate; }
+    void setBaudRateValue(int bps) { m_baudRate = bps; }
+    // Ordinals: data bits 0-3 = 5-8; parity 0 none, 1 odd, 2 even, 3 mark,
+    // 4 space; stop bits 0 one, 1 one and a half, 2 two; hardware flow 0 none,
+    // 1 none with RTS held on, 2 RTS/CTS; software flow 0 none, 1 XON/XOFF.
+    int DataBits() const { return m_dataBits; }
+    void setDataBits(int v) { m_dataBits = v; }
+    int Parity() const { return m_parity; }
+    void setParity(int v) { m_parity = v; }
+    int StopBits() const { return m_stopBits; }
+    void setStopBits(int v) { m_stopBits = v; }
+    int HwFlow() const { return m_hwFlow; }
+    void setHwFlow(int v) { m_hwFlow = v; }
+    int SwFlow() const { return m_swFlow; }
+    void setSwFlow(int v) { m_swFlow = v; }
+    bool EnableDTROnOpen = true;
+    bool CheckLineStatus = false;   // kept; nothing checks the line status
+
+    // True when the port is open afterwards, also when it was open already.
+    // A failed open always leaves the device closed.
+    virtual bool Connect() = 0;
+    virtual void Disconnect() = 0;
+    virtual bool Connected() const = 0;
+    // False when the byte could not be written.
+    virtual bool SendByte(char byte) = 0;
+
+    // While paused, received data waits in the driver; it is delivered after
+    // ContinuePolling. Pauses nest.
+    void PausePolling() { ++m_paused; }
+    void ContinuePolling();
+    bool pollingPaused() const { return m_paused > 0; }
+
+    std::function<void(const QByteArray& chunk)> OnReceiveData;
+
+    // Where an exception thrown by a receive handler goes, since none may cross
+    // the event loop. By default the message box of the general error report.
+    static void setErrorReport(std::function<void(const std::exception&)> report);
+
+protected:
+    // Hands one chunk to OnReceiveData, catching what the handler throws.
+    void deliver(const QByteArray& chunk);
+    // Called when polling resumes: deliver what waited (never re-entrantly).
+    virtual void pollingResumed() {}
+
+private:
+    QString m_portName;
+    int m_baudRate = 9600;
+    int m_dataBits = 3;
+    int m_parity = 0;
+    int m_stopBits = 0;
+    int m_hwFlow = 0;
+    int m_swFlow = 0;
+    int m_paused = 0;
+};
+
+// The device name for the operating system: the name without its "\\.\" prefix.
+QString serialDeviceName(const QString& portName);
+
+// A driver on QSerialPort, living on the calling thread.
+std::unique_ptr<SerialDriver> createSerialDriver();

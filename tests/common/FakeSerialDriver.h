@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SerialDriver.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <functional>
+
+// An in-memory port: bytes written are kept, received chunks are fed in by
+// the test, and each failure is a named switch.
+class FakeSerialDriver : public SerialDriver {
+public:
+    bool Connect() override;
+    void Disconnect() override { m_open = false; }
+    bool Connected() const override { return m_open; }
+    bool SendByte(char byte) override;
+
+    // Feeds a chunk as if received; it waits while polling is paused.
+    void receive(const QByteArray& chunk);
+
+    // Switches.
+    bool failConnect = false;
+    int failSendAttempt = 0;    // the byte write with this number (1-based, from the start) fails
+
+    // Everything written, and each request frame (STX..ETX) written.
+    QByteArray written;
+    QByteArrayList requests;
+    int connects = 0;
+    int sendAttempts = 0;
+
+    // Called with each complete request frame once its ETX has been written.
+    std::function<void(const QByteArray& request)> onRequest;
+
+protected:
+    void pollingResumed() override;
+
+private:
+    bool m_open = false;
+    QByteArray m_current;
+    QByteArrayList m_pending;
+};

@@ -1,0 +1,170 @@
+// The link against the simulated instruments over pseudo-terminals, with the
+// real serial driver and the real clock.
+#include "InstrumentSim.h"
+#include "LibMctcNet.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <ctime>
+
+namespace {
+
+class LinkOverPty : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sim.start())
+            GTEST_SKIP() << "no pseudo-terminal can be made here";
+        link.setStrumento("OPA");
+        link.setMilliSecTimeOut(300);
+        link.Setta_porta(sim.portPath(), 9600);
+        ASSERT_TRUE(link.Open()) << "cannot open " << sim.portPath().toStdString();
+        link.onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
+            errors << text;
+            types.push_back(type);
+        };
+        link.onCodErrore = [this](TCONNECTAPPA*, const QByteArray& code) { codes << code; };
+    }
+
+    void setScript(void (*change)(InstrumentSim::Script&))
+    {
+        InstrumentSim::Script s = sim.script();
+        change(s);
+        sim.setScript(s);
+    }
+
+    InstrumentSim sim{"OPA"};
+    TCONNECTAPPA link;
+    QByteArrayList errors;
+    std::vector<int> types;
+    QByteArrayList codes;
+};
+
+TEST_F(LinkOverPty, IdentityIsReadByName)
+{
+    const InstrumentSim::Values v = sim.values();
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(link.LEGGIVALORE("MARCA"), v.MARCA);
+    EXPECT_EQ(link.LEGGIVALORE("MODELLO"), v.MODELLO);
+    EXPECT_EQ(link.LEGGIVALORE("NUMOMOLOG"), v.NUMOMOLOG);
+    EXPECT_EQ(link.LEGGIVALORE("NUMSERIE"), v.NUMSERIE);
+    EXPECT_EQ(link.LEGGIVALORE("DATASCAD"), v.DATASCAD);
+    EXPECT_EQ(link.LEGGIVALORE("VERMCTCNET"), v.VERMCTCNET);
+    EXPECT_EQ(sim.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ID"})}));
+
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"VA"}));
+    EXPECT_EQ(link.LEGGIVALORE("MISURA"), v.MISURA);
+    EXPECT_EQ(link.LEGGIVALORE("TOLIO"), v.TOLIO);
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(link.LEGGIVALORE("STATO1"), QByteArray(1, char(v.STATO)));
+    EXPECT_TRUE(link.Crea_Invia_Domanda({"AZ"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinkOverPty, SilentInstrumentGetsFourWritesThenNoAnswer)
+{
+    setScript([](InstrumentSim::Script& s) { s.silent = true; });
+    link.setMaxTentativi(3);
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(sim.requestCount(), 4);
+    EXPECT_EQ(link.MessageError(), "Nessuna risposta dal comando");
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(ID): Nessuna risposta dal comando"}));
+}
+
+TEST_F(LinkOverPty, AnswerToTheSecondWriteOnly)
+{
+    setScript([](InstrumentSim::Script& s) { s.answerOnlyWrite = 2; });
+    EXPECT_TRUE(link.Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(link.NTentativi(), 1);
+    EXPECT_EQ(sim.requestCount(), 2);
+}
+
+TEST_F(LinkOverPty, FaultyAnswersEndTheWaitWithoutResend)
+{
+    struct Case {
+        const char* name;
+        void (*script)(InstrumentSim::Script&);
+        QByteArrayList errors;
+        std::vector<int> types;
+        quint8 lastError;
+    } cases[] = {
+        {"bad checksum", [](InstrumentSim::Script& s) { s.badChecksum = true; }, {"OPA-(ST): CRC ERRATO"}, {4}, 4},
+        {"NAK", [](InstrumentSim::Script& s) { s.nak = true; }, {"OPA-(ST): NAK"}, {21}, 21},
+        {"COD", [](InstrumentSim::Script& s) { s.cod = "7"; }, {}, {}, 2},
+    };
+    link.setMilliSecTimeOut(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentSim::Script s;
+        c.script(s);
+        sim.setScript(s);
+        errors.clear();
+        types.clear();
+        const int before = sim.requestCount();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(link.Crea_Invia_Domanda({"ST"}));
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_EQ(sim.requestCount() - before, 1);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(link.LastError(), c.lastError);
+        EXPECT_EQ(link.MessageError(), "");
+    }
+    EXPECT_EQ(codes, QByteArrayList({"7"}));
+}
+
+TEST_F(LinkOverPty, ChunkedAnswerAfterGarbage)
+{
+    setScript([](InstrumentSim::Script& s) {
+        s.chunkSize = 3;
+        s.garbage = QByteArray("\x01zz\x03\x17", 5);
+    });
+    int chunks = 0;
+    link.OnComReceiveData = [&](TCONNECTAPPA*, const QByteArray&) { ++chunks; };
+    link.setMilliSecTimeOut(2000);
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(link.LEGGIVALORE("MARCA"), sim.values().MARCA);
+    EXPECT_GT(chunks, 1);
+}
+
+TEST_F(LinkOverPty, WaitingForASilentInstrumentSleeps)
+{
+    setScript([](InstrumentSim::Script& s) { s.silent = true; });
+    link.setMaxTentativi(0);
+    link.setMilliSecTimeOut(3000);
+    timespec cpuStart{}, cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"ID"}));
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    EXPECT_GE(wall.elapsed(), 3000);
+    EXPECT_LT(wall.elapsed(), 3500);
+    const double cpu = double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
+    EXPECT_LT(cpu, 0.1);
+}
+
+TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
+{
+    InstrumentSim sim("RPM");
+    if (!sim.start())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    auto driver = createSerialDriver();
+    driver->setPortName("\\\\.\\" + sim.portPath());
+    driver->setHwFlow(1);
+    driver->EnableDTROnOpen = true;
+    EXPECT_TRUE(driver->Connect());
+    EXPECT_TRUE(driver->Connected());
+    EXPECT_TRUE(driver->Connect());
+    driver->Disconnect();
+    EXPECT_FALSE(driver->Connected());
+
+    driver->setPortName("\\\\.\\/dev/kestrova-no-such-port");
+    EXPECT_FALSE(driver->Connect());
+    EXPECT_FALSE(driver->Connected());
+    EXPECT_FALSE(driver->SendByte('x'));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "InstrumentSim.h"
+
+#include "MctcFrame.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+InstrumentSim::InstrumentSim(const QByteArray& kind, const QByteArray& address)
+    : m_kind(kind)
+    , m_address(address)
+{
+}
+
+InstrumentSim::~InstrumentSim()
+{
+    stop();
+}
+
+bool InstrumentSim::start()
+{
+    if (m_running)
+        return true;
+    char name[128] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
+        return false;
+    // The slave stays open here too, so the master never sees a hang-up
+    // while the program under test has the port closed.
+    if (pipe(m_wake) != 0) {
+        ::close(m_master);
+        ::close(m_slave);
+        m_master = m_slave = -1;
+        return false;
+    }
+    m_path = QString::fromLocal8Bit(name);
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void InstrumentSim::stop()
+{
+    if (!m_running.exchange(false))
+        return;
+    const char wake = 1;
+    [[maybe_unused]] const auto n = ::write(m_wake[1], &wake, 1);
+    m_thread.join();
+    for (int* fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
+        ::close(*fd);
+        *fd = -1;
+    }
+}
+
+InstrumentSim::Values InstrumentSim::values() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_values;
+}
+
+void InstrumentSim::setValues(const Values& values)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_values = values;
+}
+
+InstrumentSim::Script InstrumentSim::script() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_script;
+}
+
+void InstrumentSim::setScript(const Script& script)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_script = script;
+}
+
+void InstrumentSim::setAnswer(const QByteArray& command, const QByteArrayList& fields)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_custom.insert(command, fields);
+}
+
+QByteArrayList InstrumentSim::requests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+int InstrumentSim::requestCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return int(m_requests.size());
+}
+
+QByteArrayList InstrumentSim::answerFields(const QByteArray& command) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_custom.contains(command))
+        return m_custom.value(command);
+    const Values& v = m_values;
+    if (command == "ID")
+        return {v.MARCA, v.MODELLO, v.NUMOMOLOG, v.NUMSERIE, v.DATASCAD, v.NUMVER, v.VERMCTCNET};
+    if (m_kind == "OPA") {
+        if (command == "ST")
+            return {QByteArray(1, char(v.STATO))};
+        if (command == "VA")
+            return {v.MISURA, v.GIRIMOT, v.PICCOMISURA, v.PICCOGIRI, v.TOLIO};
+        if (command == "AZ" || command == "SB" || command == "AP")
+            return {};
+    } else if (m_kind == "RPM") {
+        if (command == "VA")
+            return {v.MISURA};
+        if (command == "VE")
+            return {v.MISURA, v.TOLIO};
+        if (command == "TO" || command == "TP")
+            return {v.TOLIO};
+        if (command == "ST" || command == "RU" || command == "CI" || command == "TE" || command == "MO")
+            return {};
+    }
+    return {QByteArray(1, mctc::NAK)};
+}
+
+void InstrumentSim::run()
+{
+    pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    char buffer[512];
+    while (m_running) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == mctc::STX)
+                m_pending = QByteArray(1, c);
+            else if (!m_pending.isEmpty())
+                m_pending.append(c);
+            if (c == mctc::ETX && !m_pending.isEmpty()) {
+                const QByteArray frame = m_pending;
+                m_pending.clear();
+                handle(frame);
+            }
+        }
+    }
+}
+
+void InstrumentSim::handle(const QByteArray& frame)
+{
+    if (frame.size() < 4)
+        return;
+    const QByteArray body = frame.mid(1, frame.size() - 4);
+    if (mctc::checksum(body, false) != frame.mid(frame.size() - 3, 2)
+        && mctc::checksum(body, true) != frame.mid(frame.size() - 3, 2))
+        return;
+    const QByteArrayList fields = mctc::splitFields(body);
+    if (fields.size() < 3 || fields[0] != m_kind || fields[1] != m_address)
+        return;
+
+    Script script;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_requests << frame;
+        count = int(m_requests.size());
+        script = m_script;
+    }
+    if (script.silent || (script.answerOnlyWrite > 0 && count != script.answerOnlyWrite))
+        return;
+
+    const QByteArray command = fields[2].toUpper();
+    QByteArrayList reply = {m_kind, m_address, command};
+    if (!script.cod.isEmpty())
+        reply << "COD" << script.cod;
+    else if (script.nak)
+        reply << QByteArray(1, mctc::NAK);
+    else
+        reply << answerFields(command);
+
+    QByteArray out = mctc::frame(reply);
+    if (script.badChecksum) {
+        char& last = out[out.size() - 2];
+        last = last == '0' ? '1' : '0';
+    }
+    out.prepend(script.garbage);
+    if (script.answerDelayMs > 0)
+        usleep(useconds_t(script.answerDelayMs) * 1000);
+    if (script.chunkSize <= 0) {
+        writeAll(out);
+        return;
+    }
+    for (int pos = 0; pos < out.size(); pos += script.chunkSize) {
+        if (pos > 0 && script.chunkDelayMs > 0)
+            usleep(useconds_t(script.chunkDelayMs) * 1000);
+        writeAll(out.mid(pos, script.chunkSize));
+    }
+}
+
+void InstrumentSim::writeAll(const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(m_master, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return;
+        }
+        done += n;
+    }
+}
