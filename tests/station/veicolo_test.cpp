@@ -1,5 +1,7 @@
 #include "Veicolo.h"
 
+#include "StationState.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -28,7 +30,7 @@ struct FillEveryField {
     }
 };
 
-// A second holder of a card, as the test screen keeps its copy.
+// The test screen's holder of its copy.
 struct Holder {
     VEICOLO veicoloinesame;
 };
@@ -66,7 +68,9 @@ TEST(Veicolo, FreshCardIsEmpty)
 
 TEST(Veicolo, CopyInAnotherHolderIsIndependent)
 {
-    VEICOLO VEICOLOINESAME;
+    TStationState mainForm;
+    EXPECT_EQ(mainForm.VEICOLOINESAME, VEICOLO());
+    VEICOLO& VEICOLOINESAME = mainForm.VEICOLOINESAME;
     VEICOLOINESAME.forEachField(FillEveryField{1});
     const VEICOLO asCopied = VEICOLOINESAME;
 
