@@ -53,13 +53,21 @@ bool EventHookHub::eventFilter(QObject* watched, QEvent* event)
         && !firstSightOfKey(watched, event))
         return false;
 
-    // Hooks may add or remove hooks: walk a copy, newest first.
+    // Hooks may add or remove hooks: walk a copy, newest first, and skip a hook
+    // removed meanwhile (its screen is gone).
     const std::vector<Entry> hooks = m_hooks;
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+        if (!contains(it->id))
+            continue;
         if (it->hook(watched, event) == EndDispatch)
             break;
     }
     return false;
+}
+
+bool EventHookHub::contains(int id) const
+{
+    return std::any_of(m_hooks.begin(), m_hooks.end(), [id](const Entry& e) { return e.id == id; });
 }
 
 // A key press reaches the application first as a shortcut override, then

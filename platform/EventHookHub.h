@@ -31,6 +31,7 @@ private:
     EventHookHub();
     struct Entry { int id; Hook hook; };
     bool firstSightOfKey(QObject* watched, QEvent* event);
+    bool contains(int id) const;
     std::vector<Entry> m_hooks;
     int m_overriddenKey = 0;   // key of the last shortcut override, until its key press
     int m_nextId = 1;

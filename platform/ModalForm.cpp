@@ -136,9 +136,12 @@ int ModalForm::showModal()
 
 ModalForm* ModalForm::formOf(QWidget* w)
 {
+    // Within w's own window only: a window owned by a form is not that form.
     for (; w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<ModalForm*>(w))
             return form;
+        if (w->isWindow())
+            break;
     }
     return nullptr;
 }

@@ -22,7 +22,7 @@ public:
     // Only records the result; the modal loop ends when control is back in it.
     void setModalResult(int result) { m_modalResult = result; }
 
-    // The nearest form holding w (w itself included), or null.
+    // The nearest form holding w (w itself included) within w's window, or null.
     static ModalForm* formOf(QWidget* w);
 
 protected:

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -104,5 +105,20 @@ TEST_F(HookHubTest, RemovedHooksSeeNothing)
         EXPECT_GE(EventHookHub::instance().count(), 1);
     }
     QTest::keyClick(m_edit, Qt::Key_B);
+    EXPECT_TRUE(seen.keys.isEmpty());
+}
+
+TEST_F(HookHubTest, AHookRemovedDuringTheDispatchIsNotCalled)
+{
+    // A newer screen's hook closes an older screen, whose hook goes with it.
+    Seen seen;
+    auto older = std::make_unique<ScopedEventHook>(keyRecorder(seen));
+    ScopedEventHook newer([&older](QObject*, QEvent* event) {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            older.reset();
+        return EventHookHub::Continue;
+    });
+    QTest::keyClick(m_edit, Qt::Key_C);
+    EXPECT_FALSE(older);
     EXPECT_TRUE(seen.keys.isEmpty());
 }

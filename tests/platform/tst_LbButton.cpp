@@ -16,6 +16,7 @@ private Q_SLOTS:
     void modalResultIsSetBeforeHandlers();
     void zeroModalResultLeavesForm();
     void buttonOutsideAFormStillClicks();
+    void buttonInAnotherWindowLeavesTheOwnerForm();
     void colourFromBgr();
     void staticTextFormProperties();
     void staticTextDoubleClick();
@@ -157,6 +158,22 @@ void TestLbButton::buttonOutsideAFormStillClicks()
     connect(b, &QAbstractButton::clicked, &window, [&clicks] { ++clicks; });
     b->click();
     QCOMPARE(clicks, 1);
+}
+
+// A window owned by a form (a progress window over a screen) is not that form:
+// its buttons do not set the screen's modal result.
+void TestLbButton::buttonInAnotherWindowLeavesTheOwnerForm()
+{
+    ModalForm screen;
+    QWidget progress(&screen, Qt::Window);
+    auto* b = new LbButton(&progress);
+    b->setModalResult(mrCancel);
+    int clicks = 0;
+    connect(b, &QAbstractButton::clicked, &progress, [&clicks] { ++clicks; });
+    b->click();
+    QCOMPARE(clicks, 1);
+    QCOMPARE(screen.modalResult(), int(mrNone));
+    QCOMPARE(ModalForm::formOf(b), nullptr);
 }
 
 void TestLbButton::colourFromBgr()
