@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "LogLine.h"
 #include "Prompter.h"
+#include "RicercaSeriale.h"
 #include "Timebase.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 namespace {
 
 const QByteArray kNessunaRisposta = "Nessuna risposta dal comando";
-const QString kPortPrefix = QStringLiteral("\\\\.\\");
 
 QByteArray withoutFirstAt(QByteArray text)
 {
@@ -121,6 +121,9 @@ TCONNECTAPPA::~TCONNECTAPPA()
     *m_alive = false;
     FEXITWAIT = true;
     FTERMINATE = true;
+    // A search still running finds its calls refused and ends.
+    if (m_searchSync)
+        m_searchSync->abandon();
     if (FCOMPORT && FCOMPORT->Connected())
         FCOMPORT->Disconnect();
 }
@@ -173,7 +176,7 @@ void TCONNECTAPPA::setSettaggioPorta(const TPORTSETTINGS& settings)
 {
     FPORTSETTINGS = settings;
     SerialDriver& port = *FCOMPORT;
-    port.setPortName(kPortPrefix + settings.PortName);
+    port.setPortName(prefixedPortName(settings.PortName));
     port.setBaudRateValue(settings.BaudRateValue);
     port.setDataBits(settings.DataBits);
     port.setParity(settings.Parity);

@@ -135,10 +135,18 @@ void SerialDriver::deliver(const QByteArray& chunk)
     }
 }
 
+namespace {
+const QString kPortPrefix = QStringLiteral("\\\\.\\");
+}
+
 QString serialDeviceName(const QString& portName)
 {
-    static const QString prefix = QStringLiteral("\\\\.\\");
-    return portName.startsWith(prefix) ? portName.mid(prefix.size()) : portName;
+    return portName.startsWith(kPortPrefix) ? portName.mid(kPortPrefix.size()) : portName;
+}
+
+QString prefixedPortName(const QString& name)
+{
+    return kPortPrefix + name;
 }
 
 std::unique_ptr<SerialDriver> createSerialDriver()

@@ -74,6 +74,8 @@ private:
 
 // The device name for the operating system: the name without its "\\.\" prefix.
 QString serialDeviceName(const QString& portName);
+// The name as the link keeps it: "\\.\" + the name.
+QString prefixedPortName(const QString& name);
 
 // A driver on QSerialPort, living on the calling thread.
 std::unique_ptr<SerialDriver> createSerialDriver();
