@@ -1,8 +1,10 @@
 #include "LibMctcNet.h"
 
 #include "Cp1252.h"
+#include "FieldValidation.h"
 #include "IniFile.h"
 #include "LogLine.h"
+#include "MctcDate.h"
 #include "Prompter.h"
 #include "RicercaSeriale.h"
 #include "Timebase.h"
@@ -39,15 +41,6 @@ QByteArray withMarkers(const QByteArray& data)
         }
     }
     return out;
-}
-
-bool isUpperHex(const QByteArray& text)
-{
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-            return false;
-    }
-    return true;
 }
 
 // The hourglass of an "ID" exchange; only the user-interface thread may set it.
@@ -585,7 +578,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
     }
     if (COMANDO.CIFRATO) {
         const QByteArray iv = fields.value(3);
-        if (iv.size() != 6 || !isUpperHex(iv)) {
+        if (!vettoreIVValido(iv)) {
             doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", 4);
             return;
         }
@@ -616,11 +609,20 @@ void TCONNECTAPPA::storeFields(const QByteArrayList& fields)
 
 bool TCONNECTAPPA::Verifica_Risposta(const QString& portName, const QByteArrayList& fields, QByteArray& text)
 {
-    // The field validation plugs in here.
     Q_UNUSED(portName);
-    Q_UNUSED(fields);
     Q_UNUSED(text);
-    return false;
+    ContestoVerifica ctx;
+    ctx.VerificaComando = FVERIFICACOMANDO;
+    ctx.FERRORE = FERRORE;
+    ctx.Strumento = FSTRUMENTO;
+    ctx.FCOMANDO = FCOMANDO;
+    ctx.LISTACOMANDI = &LISTACOMANDI;
+    ctx.NumComandi = FTOTCOMANDI;
+    ctx.oggi = timebase().localNow().date();
+    ctx.doErrore = [this](const QByteArray& testo, quint8 tipo) { doErrore(testo, tipo); };
+    ctx.scriviVettoreIV = [this](const QByteArray& valore) { setVETTOREIV(valore); };
+    ctx.decifraCampo = [this](const QByteArray& cifrato) { return Decifra(cifrato); };
+    return ::Verifica_Risposta(ctx, fields);
 }
 
 bool TCONNECTAPPA::Verifica_CRC32(const QByteArrayList& fields)
@@ -686,14 +688,11 @@ TDateTime TCONNECTAPPA::Mctcdatetodate(const QByteArray& date)
 {
     if (date.size() != 8)
         return 0;
-    for (char c : date) {
-        if (c < '0' || c > '9')
-            throw MctcDateError(date);
-    }
-    const QDate result(date.mid(4, 4).toInt(), date.mid(2, 2).toInt(), date.left(2).toInt());
-    if (!result.isValid())
+    // The validation's own reader: a date it accepted always converts.
+    const std::optional<QDate> result = leggiDataMctc(date);
+    if (!result)
         throw MctcDateError(date);
-    return dateValue(result);
+    return dateValue(*result);
 }
 
 QByteArray TCONNECTAPPA::Datetomctcdate(TDateTime value)

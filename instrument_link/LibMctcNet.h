@@ -217,7 +217,7 @@ private:
     void storeFields(const QByteArrayList& fields);
     void registerRequest(const QByteArray& kind);
     QByteArrayList requestFields(const QByteArrayList& values) const;
-    // Field validation; true when it found and reported a failure. Not wired in yet: finds none.
+    // Field validation when VerificaComando is set; true when it found and reported a failure.
     bool Verifica_Risposta(const QString& portName, const QByteArrayList& fields, QByteArray& text);
     // CRC-32 check of an encrypted answer. Not wired in yet: accepts every answer.
     bool Verifica_CRC32(const QByteArrayList& fields);

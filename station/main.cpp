@@ -1,11 +1,33 @@
-#include <QApplication>
-#include <QLabel>
+#include "DataModule.h"
+#include "FormIniziale.h"
+#include "StationApplication.h"
+
+#include <QScreen>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QLabel window(QStringLiteral("Kestrova"));
-    window.show();
-    return app.exec();
+    // Closing the main form ends the program, whatever other window is up.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DM = new TDM;
+    FORMINIZIALE = new TFORMINIZIALE;
+    // Stand-in for the port-search window until its screen lands: created at
+    // start, hidden, shown only during a search.
+    auto* FORMRICERCASERIALE = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FORMRICERCASERIALE->setObjectName(QStringLiteral("FORMRICERCASERIALE"));
+    FORMRICERCASERIALE->resize(511, 137);
+
+    QObject::connect(FORMINIZIALE, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
+    // Maximised; the whole screen also where no window manager maximises it.
+    FORMINIZIALE->setGeometry(FORMINIZIALE->screen()->availableGeometry());
+    FORMINIZIALE->show();
+    const int result = app.exec();
+
+    delete FORMRICERCASERIALE;
+    delete FORMINIZIALE;
+    delete DM;
+    return result;
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+
+// A colour held as 0x00BBGGRR (blue in the high byte), as the original stores them.
+inline QColor fromTColor(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// The colours of a face of the button pack, shared by its push buttons and
+// static texts: the face, its caption and the light colour of its edges.
+class LbFace {
+public:
+    virtual ~LbFace() = default;
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color) { m_color = color; faceChanged(); }
+    QColor fontColor() const { return m_fontColor; }
+    void setFontColor(const QColor& color) { m_fontColor = color; faceChanged(); }
+    QColor lightColor() const { return m_lightColor; }
+    void setLightColor(const QColor& color) { m_lightColor = color; faceChanged(); }
+
+protected:
+    LbFace(const QColor& color, const QColor& fontColor, const QColor& lightColor)
+        : m_color(color), m_fontColor(fontColor), m_lightColor(lightColor) {}
+    virtual void faceChanged() = 0;
+
+private:
+    QColor m_color;
+    QColor m_fontColor;
+    QColor m_lightColor;
+};
+
+// A static text of the original's button pack: a caption on a coloured face
+// with a light colour for its edges, painted in one of four styles.
+class LbStaticText : public QWidget, public LbFace {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QColor lightColor READ lightColor WRITE setLightColor)
+    Q_PROPERTY(Style style READ style WRITE setStyle)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(bool autoResizeText READ autoResizeText WRITE setAutoResizeText)
+    Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
+public:
+    enum Style { Normal, Raised, Lowered, Modern };
+    Q_ENUM(Style)
+
+    explicit LbStaticText(QWidget* parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    Style style() const { return m_style; }
+    void setStyle(Style style);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    // On: the caption is drawn smaller when it does not fit; font() is left as set.
+    bool autoResizeText() const { return m_autoResizeText; }
+    void setAutoResizeText(bool on);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void faceChanged() override { update(); }
+
+private:
+    int textFlags() const;
+    QString m_caption;
+    Style m_style = Normal;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_autoResizeText = false;
+    bool m_wordWrap = false;
+};
+
+// Paints a face of the button pack: fill, then the edges of the style.
+void paintLbFace(QPainter& painter, const QRect& rect, const QColor& color,
+                 const QColor& lightColor, LbStaticText::Style style);

@@ -1,0 +1,154 @@
+#include "ModalForm.h"
+
+#include "Timebase.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Bound of one sleep of the modal loop; any event wakes it earlier.
+constexpr qint64 kLoopWakeMs = 500;
+
+bool isInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when w is form or lies below it, across window boundaries (popups, dialogs it owns).
+bool heldBy(const QWidget* w, const QWidget* form)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == form)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// While a form is modal, the windows that were visible when it opened take no
+// input, and activating one of them brings the form back to the front.
+class ModalForm::InputBlocker : public QObject {
+public:
+    explicit InputBlocker(ModalForm* form)
+        : m_form(form)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != form->window() && !heldBy(w, form))
+                m_blocked.emplace_back(w);
+        }
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (!isBlocked(window))
+            return false;
+        if (event->type() == QEvent::WindowActivate && m_form) {
+            QTimer::singleShot(0, m_form, [form = m_form] {
+                if (form && form->inModalLoop()) {
+                    form->raise();
+                    form->activateWindow();
+                }
+            });
+            return false;
+        }
+        return isInputEvent(event->type());
+    }
+
+private:
+    bool isBlocked(const QWidget* window) const
+    {
+        return std::any_of(m_blocked.begin(), m_blocked.end(),
+                           [window](const QPointer<QWidget>& w) { return w == window; });
+    }
+
+    QPointer<ModalForm> m_form;
+    std::vector<QPointer<QWidget>> m_blocked;
+};
+
+ModalForm::ModalForm(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+}
+
+int ModalForm::showModal()
+{
+    if (m_inModalLoop)
+        throw std::logic_error("showModal: the form is already shown modally");
+
+    QPointer<ModalForm> self(this);
+    InputBlocker blocker(this);
+
+    // However the loop ends: out of the loop, hidden, and the window that was
+    // active before is active again.
+    struct LoopScope {
+        QPointer<ModalForm> form;
+        QPointer<QWidget> previouslyActive;
+        ~LoopScope()
+        {
+            if (!form)
+                return;
+            form->m_inModalLoop = false;
+            form->hide();
+            if (previouslyActive && previouslyActive->isVisible())
+                previouslyActive->activateWindow();
+        }
+    } scope{self, QApplication::activeWindow()};
+
+    m_modalResult = mrNone;
+    m_inModalLoop = true;
+    show();
+    activateWindow();
+
+    while (self && self->m_modalResult == mrNone)
+        timebase().waitForEvents(kLoopWakeMs);
+    return self ? self->m_modalResult : int(mrCancel);
+}
+
+ModalForm* ModalForm::formOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<ModalForm*>(w))
+            return form;
+    }
+    return nullptr;
+}
+
+void ModalForm::closeEvent(QCloseEvent* event)
+{
+    if (m_inModalLoop) {
+        m_modalResult = mrCancel;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+// Modal results of the forms.
+enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// A window that can be shown modally with our own loop: showModal() shows it,
+// processes events until the modal result is set, hides it and returns the
+// result. No Qt modality: the windows visible when it opens take no input
+// while it runs; windows shown later stay usable.
+class ModalForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int modalResult READ modalResult WRITE setModalResult)
+public:
+    explicit ModalForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+
+    int showModal();
+    bool inModalLoop() const { return m_inModalLoop; }
+
+    int modalResult() const { return m_modalResult; }
+    // Only records the result; the modal loop ends when control is back in it.
+    void setModalResult(int result) { m_modalResult = result; }
+
+    // The nearest form holding w (w itself included), or null.
+    static ModalForm* formOf(QWidget* w);
+
+protected:
+    // Closing by the window frame while modal cancels the form.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class InputBlocker;
+    int m_modalResult = mrNone;
+    bool m_inModalLoop = false;
+};

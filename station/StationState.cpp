@@ -1,0 +1,35 @@
+#include "StationState.h"
+
+#include "DataModule.h"
+#include "LibUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+void TStationState::deriveWorkingFolders(const TDM& dm)
+{
+    MCTC_DIR_IN_OPA = dm.CONFIGURAZIONEINPUTMCTC.asString() + QLatin1String("/DIR_OPA");
+    MCTC_DIR_OUT_OPA = dm.CONFIGURAZIONEOUTPUTMCTC.asString() + QLatin1String("/DIR_OPA");
+    const QString motoIn = dm.CONFIGURAZIONEINPUTMOTO.asString();
+    MOTO_DIR_IN_OPA = motoIn.isEmpty() ? MCTC_DIR_IN_OPA : motoIn;
+    const QString motoOut = dm.CONFIGURAZIONEOUTPUTMOTO.asString();
+    MOTO_DIR_OUT_OPA = motoOut.isEmpty() ? MCTC_DIR_OUT_OPA : motoOut;
+    DIR_METEO = dm.CONFIGURAZIONEDIRMETEO.asString();
+}
+
+bool isAlternateBrandFolder(const QString& programFolder)
+{
+    return programFolder.toUpper().contains(QLatin1String("MIRANDEL"));
+}
+
+QColor brandFormColor(bool alternate)
+{
+    return alternate ? QColor(0, 128, 64) : QColor(0, 30, 60);
+}
+
+void appendErrorLog(const QString& message)
+{
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1String(".LOG");
+    SCRIVI_FILE_LOG(QDir::currentPath(), file, message);
+}

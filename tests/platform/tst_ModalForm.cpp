@@ -1,0 +1,229 @@
+#include "LbButton.h"
+#include "ModalForm.h"
+#include "Timebase.h"
+
+#include <QtTest>
+#include <stdexcept>
+
+class TestModalForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void returnsResultAndHides();
+    void resultIsClearedWhenShown();
+    void closingByFrameCancels();
+    void closeOutsideTheLoopCloses();
+    void waitsThroughTheTimebase();
+    void outerFormEndsOnlyAfterInnerLoop();
+    void windowsBehindTakeNoInput();
+    void windowShownLaterStaysUsable();
+    void previousWindowIsActiveAgain();
+    void activatingAWindowBehindBringsFormBack();
+    void secondShowModalThrows();
+    void formDeletedInLoopEndsIt();
+};
+
+namespace {
+
+// A shown window with one button; counts its clicks.
+struct Screen {
+    QWidget window;
+    LbButton* button = new LbButton(QStringLiteral("Start"), &window);
+    int clicks = 0;
+
+    Screen()
+    {
+        window.resize(200, 100);
+        button->setGeometry(10, 10, 80, 30);
+        QObject::connect(button, &QAbstractButton::clicked, [this] { ++clicks; });
+        window.show();
+    }
+};
+
+// Runs action once the event loop is running, i.e. inside showModal().
+void inLoop(QObject* context, std::function<void()> action)
+{
+    QTimer::singleShot(0, context, std::move(action));
+}
+
+} // namespace
+
+void TestModalForm::returnsResultAndHides()
+{
+    ModalForm form;
+    bool visibleInLoop = false;
+    bool flaggedInLoop = false;
+    inLoop(&form, [&] {
+        visibleInLoop = form.isVisible();
+        flaggedInLoop = form.inModalLoop();
+        form.setModalResult(5);
+    });
+    QCOMPARE(form.showModal(), 5);
+    QVERIFY(visibleInLoop);
+    QVERIFY(flaggedInLoop);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.inModalLoop());
+    QCOMPARE(form.modalResult(), 5);
+}
+
+void TestModalForm::resultIsClearedWhenShown()
+{
+    ModalForm form;
+    form.setModalResult(mrOk);
+    int atStart = -1;
+    inLoop(&form, [&] {
+        atStart = form.modalResult();
+        form.setModalResult(mrCancel);
+    });
+    QCOMPARE(form.showModal(), int(mrCancel));
+    QCOMPARE(atStart, int(mrNone));
+}
+
+void TestModalForm::closingByFrameCancels()
+{
+    ModalForm form;
+    inLoop(&form, [&] { form.close(); });
+    QCOMPARE(form.showModal(), int(mrCancel));
+}
+
+void TestModalForm::closeOutsideTheLoopCloses()
+{
+    ModalForm form;
+    form.show();
+    QVERIFY(form.close());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.modalResult(), int(mrNone));
+}
+
+// The loop sleeps in bounded waits of the timebase instead of spinning.
+void TestModalForm::waitsThroughTheTimebase()
+{
+    FakeTimebase tb;
+    ScopedTimebase scope(tb);
+    ModalForm form;
+    tb.after(5000, [&] { form.setModalResult(mrOk); });
+    QCOMPARE(form.showModal(), int(mrOk));
+    QCOMPARE(tb.nowMs(), 5000);
+    QVERIFY(tb.waits() >= 1);
+    QVERIFY(tb.waits() <= 20);
+}
+
+// A result set on the outer form while an inner one runs takes effect when
+// control is back in the outer loop.
+void TestModalForm::outerFormEndsOnlyAfterInnerLoop()
+{
+    ModalForm outer;
+    int innerResult = -1;
+    bool outerVisibleAfterInner = false;
+    inLoop(&outer, [&] {
+        ModalForm inner;
+        inLoop(&inner, [&] {
+            outer.setModalResult(mrOk);
+            inner.setModalResult(mrCancel);
+        });
+        innerResult = inner.showModal();
+        outerVisibleAfterInner = outer.isVisible();
+    });
+    QCOMPARE(outer.showModal(), int(mrOk));
+    QCOMPARE(innerResult, int(mrCancel));
+    QVERIFY(outerVisibleAfterInner);
+}
+
+void TestModalForm::windowsBehindTakeNoInput()
+{
+    Screen behind;
+    QVERIFY(QTest::qWaitForWindowExposed(&behind.window));
+    ModalForm form;
+    inLoop(&form, [&] {
+        QTest::mouseClick(behind.button, Qt::LeftButton);
+        behind.button->setFocus();
+        QTest::keyClick(behind.button, Qt::Key_Space);
+        form.setModalResult(mrOk);
+    });
+    form.showModal();
+    QCOMPARE(behind.clicks, 0);
+
+    // Usable again once the form has closed.
+    QTest::mouseClick(behind.button, Qt::LeftButton);
+    QCOMPARE(behind.clicks, 1);
+}
+
+void TestModalForm::windowShownLaterStaysUsable()
+{
+    ModalForm form;
+    int laterClicks = 0;
+    inLoop(&form, [&] {
+        // Like a search window opened over a modal screen.
+        Screen later;
+        QVERIFY(QTest::qWaitForWindowExposed(&later.window));
+        QTest::mouseClick(later.button, Qt::LeftButton);
+        laterClicks = later.clicks;
+        form.setModalResult(mrOk);
+    });
+    form.showModal();
+    QCOMPARE(laterClicks, 1);
+}
+
+void TestModalForm::previousWindowIsActiveAgain()
+{
+    Screen behind;
+    QVERIFY(QTest::qWaitForWindowActive(&behind.window));
+    ModalForm form;
+    bool formWasActive = false;
+    inLoop(&form, [&] {
+        formWasActive = QTest::qWaitForWindowActive(&form);
+        form.setModalResult(mrOk);
+    });
+    form.showModal();
+    QVERIFY(formWasActive);
+    QTRY_COMPARE(QApplication::activeWindow(), &behind.window);
+}
+
+void TestModalForm::activatingAWindowBehindBringsFormBack()
+{
+    Screen behind;
+    ModalForm form;
+    bool behindWasActive = false;
+    bool formActiveAgain = false;
+    inLoop(&form, [&] {
+        if (QTest::qWaitForWindowActive(&form)) {
+            const auto watch = connect(qApp, &QGuiApplication::focusWindowChanged, &form, [&](QWindow* w) {
+                behindWasActive |= w == behind.window.windowHandle();
+            });
+            behind.window.activateWindow();
+            formActiveAgain = QTest::qWaitFor([&] {
+                return behindWasActive && QApplication::activeWindow() == &form;
+            }, 5000);
+            disconnect(watch);
+        }
+        form.setModalResult(mrOk);
+    });
+    form.showModal();
+    QVERIFY(behindWasActive);
+    QVERIFY(formActiveAgain);
+}
+
+void TestModalForm::secondShowModalThrows()
+{
+    ModalForm form;
+    bool threw = false;
+    inLoop(&form, [&] {
+        try {
+            form.showModal();
+        } catch (const std::logic_error&) {
+            threw = true;
+        }
+        form.setModalResult(mrOk);
+    });
+    QCOMPARE(form.showModal(), int(mrOk));
+    QVERIFY(threw);
+}
+
+void TestModalForm::formDeletedInLoopEndsIt()
+{
+    auto* form = new ModalForm;
+    QTimer::singleShot(0, [form] { delete form; });
+    QCOMPARE(form->showModal(), int(mrCancel));
+}
+
+QTEST_MAIN(TestModalForm)
+#include "tst_ModalForm.moc"

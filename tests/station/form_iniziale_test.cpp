@@ -1,0 +1,330 @@
+#include "DataModule.h"
+#include "FormIniziale.h"
+#include "KestrovaVersion.h"
+#include "UnitVersione.h"
+
+#include "station_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A start of the main form in a program folder of its own: the current folder,
+// a registry file of its own, the data module.
+class StartUp {
+public:
+    explicit StartUp(const QString& subPath = QString(), bool withDatabase = true)
+        : station(subPath, withDatabase)
+        , cwd(station.programDir())
+        , registry("KESTROVA_HKLM_INI", station.registryFile())
+    {
+        DM = &dm;
+    }
+    ~StartUp() { DM = nullptr; }
+
+    QString programDir() const { return QDir(station.programDir()).canonicalPath(); }
+    QSettings registryFile() const { return QSettings(station.registryFile(), QSettings::IniFormat); }
+    QStringList configColumns()
+    {
+        QStringList names;
+        TdbTable t;
+        t.setDatabaseName(station.databaseDir());
+        t.setTableName(QStringLiteral("Configurazione"));
+        t.open();
+        for (const TdbFieldDef& def : t.fieldDefs())
+            names << def.name;
+        return names;
+    }
+
+    TestStation station;
+    ScopedCurrentDir cwd;
+    ScopedEnv registry;
+    TDM dm;
+    TFORMINIZIALE form;
+};
+
+// "Configurazione" as an older station has it: no address columns, none of the later ones.
+void makeOldConfigurazione(const TestStation& station)
+{
+    station.exec(QStringLiteral("DROP TABLE Configurazione"));
+    station.exec(QStringLiteral(
+        "CREATE TABLE \"Configurazione\" (\"CODICE\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "\"INPUTMCTC\" VARCHAR(100) NOT NULL DEFAULT '', \"OUTPUTMCTC\" VARCHAR(100) NOT NULL DEFAULT '', "
+        "\"DIRMETEO\" VARCHAR(200) NOT NULL DEFAULT '', \"STAMPANTE\" VARCHAR(200) NOT NULL DEFAULT '', "
+        "\"OVALIZZAZIONE\" BOOLEAN, \"SLITTAMENTO\" TINYINT, \"DEBUG\" BOOLEAN)"));
+    station.exec(QStringLiteral("INSERT INTO Configurazione (INPUTMCTC, OUTPUTMCTC, DIRMETEO, STAMPANTE, DEBUG, "
+                                "SLITTAMENTO) VALUES ('/in', '/out', '/meteo', 'Stampante 1', 1, 5)"));
+}
+
+TEST(StartUpTest, FreshStationOpensItsTablesAndDerivesTheFolders)
+{
+    StartUp s;
+    s.form.FormShow();
+    EXPECT_EQ(s.form.EXE_DIR, s.programDir());
+    EXPECT_EQ(s.form.DATA_DIR, s.programDir() + QLatin1String("/DATABASX"));
+    EXPECT_TRUE(QFileInfo(s.programDir() + QLatin1String("/LOGS")).isDir());
+    EXPECT_TRUE(s.dm.CONFIGURAZIONE->active());
+    EXPECT_TRUE(s.dm.APPARECCHIATURE->active());
+    EXPECT_TRUE(s.dm.LIMITI->active());
+    EXPECT_FALSE(s.dm.TABELLA->active());
+    // The empty table gets its one row, with SLITTAMENTO 18.
+    EXPECT_EQ(s.station.exec(QStringLiteral("SELECT COUNT(*) FROM Configurazione")).toInt(), 1);
+    EXPECT_EQ(s.dm.CONFIGURAZIONESLITTAMENTO.asInteger(), 18);
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QStringLiteral("/DIR_OPA"));
+    EXPECT_EQ(s.form.TEXTPERMIN, 255);
+    EXPECT_EQ(s.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+    EXPECT_EQ(s.form.LABELVERSIONE->text(), QStringLiteral("Versione:" KESTROVA_VERSION_TEXT));
+}
+
+TEST(StartUpTest, DatabaseFolderIsFoundWhateverItsCase)
+{
+    StartUp s;
+    ASSERT_TRUE(QDir(s.programDir()).rename(QStringLiteral("DATABASX"), QStringLiteral("Databasx")));
+    s.form.FormShow();
+    EXPECT_EQ(s.form.DATA_DIR, s.programDir() + QLatin1String("/Databasx"));
+    EXPECT_TRUE(s.dm.LIMITI->active());
+}
+
+TEST(StartUpTest, RunsOnceAtTheFirstShowing)
+{
+    StartUp s;
+    s.form.show();
+    EXPECT_EQ(s.form.TEXTPERMIN, 255);
+    s.form.TEXTPERMIN = 40;   // lowered by the re-layout meanwhile
+    s.form.hide();
+    s.form.show();
+    EXPECT_EQ(s.form.TEXTPERMIN, 40);
+}
+
+TEST(StartUpTest, ModuleRecordHoldsSevenValuesAndTheOtherModuleGoes)
+{
+    StartUp s;
+    {
+        QSettings seed = s.registryFile();
+        seed.setValue(QStringLiteral("Software/Torvel/PX3390BASE/ModName"), QStringLiteral("PX3390BASE"));
+        seed.setValue(QStringLiteral("Software/Torvel/OTHER/ModName"), QStringLiteral("OTHER"));
+    }
+    s.form.FormShow();
+    const TVersioneModulo v = LEGGI_VERSIONE(QCoreApplication::applicationFilePath());
+    QSettings reg = s.registryFile();
+    reg.beginGroup(QStringLiteral("Software/Torvel/KESTROVA"));
+    EXPECT_EQ(reg.childKeys().size(), 7);
+    EXPECT_EQ(reg.value("ModExeName").toString(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper());
+    EXPECT_EQ(reg.value("ModName").toString(), QStringLiteral("KESTROVA"));
+    EXPECT_EQ(reg.value("ModVer").toString(), v.Versione);
+    EXPECT_EQ(reg.value("ModRelease").toString(), v.Release);
+    EXPECT_EQ(reg.value("ModBuild").toString(), v.Build);
+    EXPECT_EQ(reg.value("ModPath").toString(), s.programDir());
+    EXPECT_EQ(reg.value("ModDatabasePath").toString(), s.programDir() + QLatin1String("/DATABASX"));
+    reg.endGroup();
+    EXPECT_FALSE(reg.contains(QStringLiteral("Software/Torvel/PX3390BASE/ModName")));
+    EXPECT_TRUE(reg.contains(QStringLiteral("Software/Torvel/OTHER/ModName")));
+}
+
+TEST(StartUpTest, BrandingFollowsTheProgramFolder)
+{
+    struct Case {
+        const char* folder;
+        bool alternate;
+    };
+    for (const Case& c : {Case{"x/Mirandel/app", true}, Case{"x/miRANDELlo", true}, Case{"x/torvel", false},
+                          Case{"x/Miran/del", false}}) {
+        SCOPED_TRACE(c.folder);
+        StartUp s(QString::fromUtf8(c.folder));
+        s.form.FormShow();
+        EXPECT_EQ(s.form.programmaMIRANDEL, c.alternate);
+        EXPECT_EQ(s.form.palette().color(QPalette::Window), c.alternate ? QColor(0, 128, 64) : QColor(0, 30, 60));
+        EXPECT_EQ(s.form.LOGOMIRANDEL->isVisibleTo(&s.form), c.alternate);
+        EXPECT_EQ(s.form.LOGOLUMBRA->isVisibleTo(&s.form), !c.alternate);
+        const QString brand = c.alternate ? QStringLiteral("Mirandel") : QStringLiteral("Torvel");
+        const QString other = c.alternate ? QStringLiteral("Torvel") : QStringLiteral("Mirandel");
+        QSettings reg = s.registryFile();
+        EXPECT_TRUE(reg.contains(QStringLiteral("Software/%1/KESTROVA/ModName").arg(brand)));
+        EXPECT_FALSE(reg.contains(QStringLiteral("Software/%1/KESTROVA/ModName").arg(other)));
+    }
+}
+
+TEST(StartUpTest, OldConfigurazioneGetsItsColumnsWithItsRowsIntact)
+{
+    StartUp s;
+    makeOldConfigurazione(s.station);
+    s.form.FormShow();
+    // The address columns come in one piece, in their order, then the others one by one.
+    EXPECT_EQ(s.configColumns(),
+              QStringList({"CODICE", "INPUTMCTC", "OUTPUTMCTC", "DIRMETEO", "STAMPANTE", "OVALIZZAZIONE",
+                           "SLITTAMENTO", "DEBUG", "RAGIONESOCIALE", "RESPONSABILE", "INDIRIZZO", "CAP",
+                           "CITTA", "PROV", "TELEFONO", "FAX", "VISELENCO", "NUOVAATTREZZATURA",
+                           "RPMINTERNO", "SONDAINTEGRATA", "INPUTMOTO", "OUTPUTMOTO", "PARTITAIVA",
+                           "CODICEIMPRESA", "MODCONTAGIRI"}));
+    EXPECT_EQ(s.dm.CONFIGURAZIONE->fieldDef(QStringLiteral("RAGIONESOCIALE")).size, 100);
+    EXPECT_EQ(s.dm.CONFIGURAZIONE->fieldDef(QStringLiteral("MODCONTAGIRI")).type, TdbDataType::dtInteger);
+    EXPECT_EQ(s.station.exec(QStringLiteral("SELECT COUNT(*) FROM Configurazione")).toInt(), 1);
+    EXPECT_EQ(s.dm.CONFIGURAZIONESTAMPANTE.asString(), QStringLiteral("Stampante 1"));
+    EXPECT_TRUE(s.dm.CONFIGURAZIONEDEBUG.asBoolean());
+    EXPECT_EQ(s.dm.CONFIGURAZIONESLITTAMENTO.asInteger(), 5);
+    EXPECT_EQ(s.dm.CONFIGURAZIONERAGIONESOCIALE.asString(), QString());
+    EXPECT_FALSE(s.dm.CONFIGURAZIONEVISELENCO.asBoolean());
+    EXPECT_EQ(s.dm.CONFIGURAZIONEMODCONTAGIRI.asInteger(), 0);
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QStringLiteral("/in/DIR_OPA"));
+
+    // A second start alters nothing.
+    TDM secondRun;
+    DM = &secondRun;
+    TFORMINIZIALE again;
+    const QStringList before = s.configColumns();
+    again.FormShow();
+    EXPECT_EQ(s.configColumns(), before);
+}
+
+TEST(StartUpTest, AddressColumnsAlreadyPartlyThereAreNotAddedTwice)
+{
+    StartUp s;
+    makeOldConfigurazione(s.station);
+    s.station.exec(QStringLiteral("ALTER TABLE Configurazione ADD COLUMN \"CAP\" VARCHAR(5)"));
+    s.form.FormShow();
+    EXPECT_TRUE(s.dm.CONFIGURAZIONE->hasField(QStringLiteral("RAGIONESOCIALE")));
+    EXPECT_EQ(s.configColumns().count(QStringLiteral("CAP")), 1);
+    EXPECT_EQ(s.form.TEXTPERMIN, 255);
+}
+
+TEST(StartUpTest, SlittamentoZeroOrEmptyBecomes18)
+{
+    for (const QVariant& stored : {QVariant(0), QVariant(), QVariant(5), QVariant(18)}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        StartUp s;
+        s.station.exec(QStringLiteral("INSERT INTO Configurazione (SLITTAMENTO) VALUES (?)"), {stored});
+        s.form.FormShow();
+        const int expected = stored.toInt() == 0 ? 18 : stored.toInt();
+        EXPECT_EQ(s.station.exec(QStringLiteral("SELECT SLITTAMENTO FROM Configurazione")).toInt(), expected);
+    }
+}
+
+TEST(StartUpTest, WorkingFolders)
+{
+    struct Case {
+        const char* inputMoto;
+        const char* outputMoto;
+        const char* motoIn;
+        const char* motoOut;
+    };
+    for (const Case& c : {Case{"", "", "/in/DIR_OPA", "/out/DIR_OPA"},
+                          Case{"/moto/in", "/moto/out", "/moto/in", "/moto/out"}}) {
+        SCOPED_TRACE(c.inputMoto);
+        StartUp s;
+        s.station.exec(QStringLiteral("INSERT INTO Configurazione (INPUTMCTC, OUTPUTMCTC, INPUTMOTO, OUTPUTMOTO, "
+                                      "DIRMETEO) VALUES ('/in', '/out', ?, ?, '/meteo')"),
+                       {QString::fromUtf8(c.inputMoto), QString::fromUtf8(c.outputMoto)});
+        s.form.FormShow();
+        EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QStringLiteral("/in/DIR_OPA"));
+        EXPECT_EQ(s.form.MCTC_DIR_OUT_OPA, QStringLiteral("/out/DIR_OPA"));
+        EXPECT_EQ(s.form.MOTO_DIR_IN_OPA, QString::fromUtf8(c.motoIn));
+        EXPECT_EQ(s.form.MOTO_DIR_OUT_OPA, QString::fromUtf8(c.motoOut));
+        EXPECT_EQ(s.form.DIR_METEO, QStringLiteral("/meteo"));
+    }
+}
+
+TEST(StartUpTest, MissingDatabaseStopsTheStartUpAndCreatesNoFile)
+{
+    StartUp s(QString(), false);
+    EXPECT_THROW(s.form.FormShow(), TdbError);
+    EXPECT_FALSE(QFileInfo::exists(s.programDir() + QLatin1String("/DATABASX")));
+    EXPECT_FALSE(s.dm.CONFIGURAZIONE->active());
+    EXPECT_EQ(s.form.TEXTPERMIN, 0);
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
+    // The steps before the tables ran.
+    EXPECT_TRUE(s.registryFile().contains(QStringLiteral("Software/Torvel/KESTROVA/ModName")));
+}
+
+TEST(StartUpTest, MissingLimitiIsLoggedAndStopsTheStartUp)
+{
+    StartUp s;
+    s.station.exec(QStringLiteral("DROP TABLE LIMITI"));
+    EXPECT_THROW(s.form.FormShow(), TdbError);
+    EXPECT_TRUE(s.dm.CONFIGURAZIONE->active());
+    EXPECT_TRUE(s.dm.APPARECCHIATURE->active());
+    EXPECT_EQ(s.form.TEXTPERMIN, 0);
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
+    QFile log(s.programDir() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+              + QLatin1String(".LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray line = log.readAll();
+    EXPECT_TRUE(line.contains("LIMITI")) << line.constData();
+    EXPECT_TRUE(line.endsWith("\r\n"));
+}
+
+QString writePicture(const QString& folder, const char* name, const QColor& color)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(color);
+    const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+    picture.save(path, "BMP");
+    return path;
+}
+
+TEST(StartUpTest, BackgroundPictureIsTestedOnSfondoBmp)
+{
+    struct Case {
+        const char* folder;
+        bool sfondo;
+        bool sfondoA;
+        QColor shown;   // invalid: no picture
+    };
+    for (const Case& c : {Case{"torvel", true, false, Qt::red}, Case{"torvel", false, true, QColor()},
+                          Case{"mirandel", true, true, Qt::green}, Case{"mirandel", false, true, QColor()},
+                          Case{"mirandel", true, false, QColor()}}) {
+        SCOPED_TRACE(std::string(c.folder) + (c.sfondo ? " SFONDO" : "") + (c.sfondoA ? " SFONDOA" : ""));
+        StartUp s(QString::fromUtf8(c.folder));
+        if (c.sfondo)
+            writePicture(s.station.databaseDir(), "sfondo.bmp", Qt::red);
+        if (c.sfondoA)
+            writePicture(s.station.databaseDir(), "SFONDOA.BMP", Qt::green);
+        s.form.FormShow();
+        const QPixmap shown = s.form.Image2->pixmap();
+        ASSERT_EQ(!shown.isNull(), c.shown.isValid());
+        if (c.shown.isValid()) {
+            EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), c.shown);
+            EXPECT_EQ(shown.width(), s.form.Image2->width());   // scaled in proportion: 2:1
+            EXPECT_EQ(shown.height(), s.form.Image2->width() / 2);
+        }
+    }
+}
+
+TEST(StartUpTest, EscapeLeavesThePanelInFront)
+{
+    StartUp s;
+    QSignalSpy closed(&s.form, &TFORMINIZIALE::closed);
+    s.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.form));
+    s.form.activateWindow();
+    QCoreApplication::processEvents();
+
+    s.form.Panel1->hide();
+    s.form.Panel2->show();
+    QTest::keyClick(&s.form, Qt::Key_Escape);
+    EXPECT_TRUE(s.form.Panel1->isVisible());
+    EXPECT_EQ(s.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+    EXPECT_EQ(closed.count(), 0);
+
+    {
+        // A newer screen that ends the dispatch keeps Esc from the main form.
+        ScopedEventHook newer([](QObject*, QEvent*) { return EventHookHub::EndDispatch; });
+        QTest::keyClick(&s.form, Qt::Key_Escape);
+        EXPECT_EQ(closed.count(), 0);
+    }
+    QTest::keyClick(&s.form, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(s.form.isVisible());
+}
+
+} // namespace
