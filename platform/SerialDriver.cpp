@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -118,9 +119,10 @@ void SerialDriver::ContinuePolling()
         pollingResumed();
 }
 
-void SerialDriver::setErrorReport(std::function<void(const std::exception&)> report)
+std::function<void(const std::exception&)> SerialDriver::setErrorReport(
+    std::function<void(const std::exception&)> report)
 {
-    errorReport() = std::move(report);
+    return std::exchange(errorReport(), std::move(report));
 }
 
 void SerialDriver::deliver(const QByteArray& chunk)
