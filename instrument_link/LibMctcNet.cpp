@@ -92,7 +92,6 @@ void TCONNECTAPPA::init(std::unique_ptr<SerialDriver> comport)
     FCOMPORT->OnReceiveData = [this](const QByteArray& data) { Ricevi_Dati(data); };
     // The tables are still empty: this selects nothing.
     setVersioneMctc(100);
-    FPublickey = "<RSAKeyValue><Modulus>{MODULO}</Modulus><Exponent>{EXP}</Exponent></RSAKeyValue>";
     FMAXTENTATIVI = 3;
     FNTENTATIVI = 0;
     FINIZIO = false;
@@ -100,8 +99,6 @@ void TCONNECTAPPA::init(std::unique_ptr<SerialDriver> comport)
     FTOTCOMANDI = 0;
     FTIMEOUT = 1000;
     FADD = "1";
-    FESPONENTECHIAVE.clear();
-    FMODULOCHIAVE.clear();
     FSTRUMENTORISP.clear();
     NTOTLISTACOMANDI = 6;
     NTOTLISTACOMANDI200 = 6;
@@ -627,15 +624,17 @@ bool TCONNECTAPPA::Verifica_Risposta(const QString& portName, const QByteArrayLi
 
 bool TCONNECTAPPA::Verifica_CRC32(const QByteArrayList& fields)
 {
-    // The session crypto's CRC-32 check plugs in here.
-    Q_UNUSED(fields);
-    return true;
+    const Crc32Check check = FSESSIONE.Verifica_CRC32(COMANDO, fields);
+    if (FCREALOG) {
+        Scrivi_Log(logName(), "Controllo CRC32: " + check.plaintext);
+        Scrivi_Log(logName(), "Controllo CRC32: " + check.computed + "=" + check.received);
+    }
+    return check.ok;
 }
 
 QByteArray TCONNECTAPPA::Decifra(const QByteArray& hex)
 {
-    // The session crypto's field decryption plugs in here.
-    return hex;
+    return FSESSIONE.decrypt(hex);
 }
 
 // ---- read-out ----
@@ -762,11 +761,10 @@ void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
         if (FVERSIONEMCTC == 200) {
             setHASH(FTIPOCOLL == RSCE ? fields.value(6) : LEGGIVALORE("HASH"));
         } else if (FVERSIONEMCTC == 210 && FTIPOCOLL == RSCE) {
-            setMODULOCHIAVE(fields.value(6));
-            setESPONENTECHIAVE(fields.value(7));
+            setChiavePubblica(fields.value(6), fields.value(7));
         } else if (FVERSIONEMCTC == 210) {
-            setESPONENTECHIAVE(LEGGIVALORE("ESPONENTECHIAVE"));
-            setMODULOCHIAVE(LEGGIVALORE("MODULOCHIAVE"));
+            const QByteArray esponente = LEGGIVALORE("ESPONENTECHIAVE");
+            setChiavePubblica(LEGGIVALORE("MODULOCHIAVE"), esponente);
         }
     }
     if (*alive && OnCommandReceive)

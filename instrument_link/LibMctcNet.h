@@ -4,6 +4,7 @@
 #include "DateValue.h"
 #include "MctcFrame.h"
 #include "SerialDriver.h"
+#include "SessionCrypto.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -135,23 +136,30 @@ public:
     void setStrumentoRisp(const QByteArray& name) { FSTRUMENTORISP = name; }
     const QByteArray& Indirizzo() const { return FADD; }
     void setIndirizzo(const QByteArray& address) { FADD = address; }
-    // Session-encryption values; stored as given until the session crypto takes them over.
-    const QByteArray& HASH() const { return FHASH; }
-    void setHASH(const QByteArray& v) { FHASH = v; }
-    const QByteArray& HASHCALCOLATO() const { return FHASHCALCOLATO; }
-    void setHASHCALCOLATO(const QByteArray& v) { FHASHCALCOLATO = v; }
-    const QByteArray& HASHCALCOLATOBASE64() const { return FHASHCALCOLATOBASE64; }
-    void setHASHCALCOLATOBASE64(const QByteArray& v) { FHASHCALCOLATOBASE64 = v; }
-    const QByteArray& ESPONENTECHIAVE() const { return FESPONENTECHIAVE; }
-    void setESPONENTECHIAVE(const QByteArray& v) { FESPONENTECHIAVE = v; }
-    const QByteArray& MODULOCHIAVE() const { return FMODULOCHIAVE; }
-    void setMODULOCHIAVE(const QByteArray& v) { FMODULOCHIAVE = v; }
-    const QByteArray& CHIAVE() const { return FCHIAVE; }
-    void setCHIAVE(const QByteArray& v) { FCHIAVE = v; }
-    const QByteArray& VETTOREIV() const { return FVETTOREIV; }
-    void setVETTOREIV(const QByteArray& v) { FVETTOREIV = v; }
-    const QByteArray& CHIAVESESSIONERSA() const { return FCHIAVESESSIONERSA; }
-    void setCHIAVESESSIONERSA(const QByteArray& v) { FCHIAVESESSIONERSA = v; }
+    // Session encryption of versions 200 and 210. Writing HASH forms the key;
+    // writing MODULOCHIAVE or ESPONENTECHIAVE, once both are set, imports the
+    // public key and draws a session key; VETTOREIV takes six hexadecimal digits.
+    const QByteArray& HASH() const { return FSESSIONE.HASH(); }
+    void setHASH(const QByteArray& v) { FSESSIONE.setHASH(v); }
+    const QByteArray& HASHCALCOLATO() const { return FSESSIONE.HASHCALCOLATO(); }
+    void setHASHCALCOLATO(const QByteArray& v) { FSESSIONE.setHASHCALCOLATO(v); }
+    const QByteArray& HASHCALCOLATOBASE64() const { return FSESSIONE.HASHCALCOLATOBASE64(); }
+    void setHASHCALCOLATOBASE64(const QByteArray& v) { FSESSIONE.setHASHCALCOLATOBASE64(v); }
+    const QByteArray& ESPONENTECHIAVE() const { return FSESSIONE.ESPONENTECHIAVE(); }
+    void setESPONENTECHIAVE(const QByteArray& v) { FSESSIONE.setESPONENTECHIAVE(v); }
+    const QByteArray& MODULOCHIAVE() const { return FSESSIONE.MODULOCHIAVE(); }
+    void setMODULOCHIAVE(const QByteArray& v) { FSESSIONE.setMODULOCHIAVE(v); }
+    const QByteArray& CHIAVE() const { return FSESSIONE.CHIAVE(); }
+    void setCHIAVE(const QByteArray& v) { FSESSIONE.setCHIAVE(v); }
+    const QByteArray& VETTOREIV() const { return FSESSIONE.VETTOREIV(); }
+    void setVETTOREIV(const QByteArray& v) { FSESSIONE.setVETTOREIV(v); }
+    const QByteArray& CHIAVESESSIONERSA() const { return FSESSIONE.CHIAVESESSIONERSA(); }
+    void setCHIAVESESSIONERSA(const QByteArray& v) { FSESSIONE.setCHIAVESESSIONERSA(v); }
+    // Both halves of the instrument's public key at once, as a "TG" answer gives them.
+    void setChiavePubblica(const QByteArray& modulo, const QByteArray& esponente)
+    {
+        FSESSIONE.setPublicKey(modulo, esponente);
+    }
     const QByteArray& MessageError() const { return FLASTMESSERROR; }
     void setMessageError(const QByteArray& text) { FLASTMESSERROR = text; }
     quint8 CodMessageError() const { return FLASTERROR; }
@@ -219,10 +227,11 @@ private:
     QByteArrayList requestFields(const QByteArrayList& values) const;
     // Field validation when VerificaComando is set; true when it found and reported a failure.
     bool Verifica_Risposta(const QString& portName, const QByteArrayList& fields, QByteArray& text);
-    // CRC-32 check of an encrypted answer. Not wired in yet: accepts every answer.
+    // CRC-32 check of an encrypted answer; also takes VETTOREIV from field 4.
     bool Verifica_CRC32(const QByteArrayList& fields);
-    // Decrypts one field with the session key. Not wired in yet: the text stays as it is.
+    // Decrypts one field's hexadecimal digits under VETTOREIV + CHIAVE.
     QByteArray Decifra(const QByteArray& hex);
+    void Genera_Chiave_Sessione() { FSESSIONE.Genera_Chiave_Sessione(); }
     void Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const;
     QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
     // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
@@ -263,18 +272,10 @@ private:
     std::atomic<bool> FCOMANDORICEVUTO{false};
     bool FDISABLEVERIFICACRC = false;
     bool FLOWERCHECKSUM = false;
-    QByteArray FHASH;
-    QByteArray FHASHCALCOLATO;
-    QByteArray FHASHCALCOLATOBASE64;
-    QByteArray FCHIAVE;
-    QByteArray FCHIAVESESSIONERSA;
-    QByteArray FVETTOREIV;
-    QByteArray FESPONENTECHIAVE;
-    QByteArray FMODULOCHIAVE;
-    QByteArray FPublickey;
+    // The session-encryption values, its cipher and the instrument's public key.
+    SessionCipher FSESSIONE{[this](const QByteArray& error) { doErrore(error, 0); }};
     QByteArray FPrivateKey;
     bool fVeicoloElettrico = false;
-    bool FCHIAVEPIUBBLICAIMPORTATA = false;
     QByteArrayList COMANDPACKET;
     tthreadRicercaSeriale* fthreadRicercaSeriale = nullptr;   // the worker of the search in progress
     QString FPortaSeriale;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DatiAmbientali.h"
+#include "Veicolo.h"
+
 #include <QColor>
 #include <QString>
 
@@ -9,10 +12,9 @@ class TDM;
 // in their declared order, read and written by the other screens through it.
 // Created empty, false or 0.
 struct TStationState {
-    // ---- vehicle card and ambient data -------------------------------------
-    // DATIAMBIENTALI and DATIAMBIENTALIINS (TDATIAMBIENTALI) and VEICOLOINESAME
-    // (VEICOLO) go here, first in the declared order, with their types.
-    // ------------------------------------------------------------------------
+    TDATIAMBIENTALI DATIAMBIENTALI;      // as read from the weather file; written back
+    TDATIAMBIENTALI DATIAMBIENTALIINS;   // as accepted; "#" in front of a typed value
+    VEICOLO VEICOLOINESAME;              // the card last confirmed
 
     QString EXE_DIR;            // program folder: the current folder at start
     QString DATA_DIR;           // EXE_DIR + "/DATABASX"

@@ -1,5 +1,6 @@
 #include "DataModule.h"
 #include "FormIniziale.h"
+#include "KeyRegistryService.h"
 #include "StationApplication.h"
 
 #include <QScreen>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     StationApplication app(argc, argv);
+    registerKeyRegistryServices();
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     // Closing the main form ends the program, whatever other window is up.
     QApplication::setQuitOnLastWindowClosed(false);

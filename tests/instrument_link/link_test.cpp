@@ -1,4 +1,4 @@
-#include "FakeSerialDriver.h"
+#include "FakeLink.h"
 #include "LibMctcNet.h"
 #include "Prompter.h"
 #include "Timebase.h"
@@ -47,12 +47,7 @@ class LinkTest : public testing::Test {
 protected:
     LinkTest()
     {
-        auto driver = std::make_unique<FakeSerialDriver>();
-        port = driver.get();
-        link = std::make_unique<TCONNECTAPPA>(nullptr, std::move(driver));
-        link->setStrumento("OPA");
-        link->Setta_porta("COM3", 9600);
-        link->Open();
+        link = openLinkOnFakePort("OPA", port);
         link->onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
             errors << text;
             errorTypes.push_back(type);

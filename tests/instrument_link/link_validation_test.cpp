@@ -214,7 +214,7 @@ TEST_F(LinkValidation, HeadlampStateAnswerSetsTheVector)
     link->setStrumento("FAR");
     risponde("VA", {"FAR", "1", "VA", "0A1B2C", "RUN", "x"});
     EXPECT_TRUE(errori.isEmpty()) << errori.value(0).constData();
-    EXPECT_EQ(link->VETTOREIV(), "0A1B2C");
+    EXPECT_EQ(link->VETTOREIV(), QByteArray::fromHex("0A1B2C"));   // the writer keeps the three bytes
     EXPECT_EQ(ricevute.size(), 1);
 
     risponde("VA", {"FAR", "1", "VA", "0A1B2D", "PAUSA", "x"});
