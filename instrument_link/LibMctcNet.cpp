@@ -6,6 +6,7 @@
 #include "LogLine.h"
 #include "MctcDate.h"
 #include "Prompter.h"
+#include "RicercaSeriale.h"
 #include "Timebase.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 namespace {
 
 const QByteArray kNessunaRisposta = "Nessuna risposta dal comando";
-const QString kPortPrefix = QStringLiteral("\\\\.\\");
 
 QByteArray withoutFirstAt(QByteArray text)
 {
@@ -111,6 +111,9 @@ TCONNECTAPPA::~TCONNECTAPPA()
     *m_alive = false;
     FEXITWAIT = true;
     FTERMINATE = true;
+    // A search still running finds its calls refused and ends.
+    if (m_searchSync)
+        m_searchSync->abandon();
     if (FCOMPORT && FCOMPORT->Connected())
         FCOMPORT->Disconnect();
 }
@@ -163,7 +166,7 @@ void TCONNECTAPPA::setSettaggioPorta(const TPORTSETTINGS& settings)
 {
     FPORTSETTINGS = settings;
     SerialDriver& port = *FCOMPORT;
-    port.setPortName(kPortPrefix + settings.PortName);
+    port.setPortName(prefixedPortName(settings.PortName));
     port.setBaudRateValue(settings.BaudRateValue);
     port.setDataBits(settings.DataBits);
     port.setParity(settings.Parity);

@@ -64,8 +64,12 @@ public:
     explicit MctcDateError(const QByteArray& text);
 };
 
+class SearchSync;
+class tthreadRicercaSeriale;
+
 class TCONNECTAPPA : public QObject {
     Q_OBJECT
+    friend class tthreadRicercaSeriale;
 
 public:
     explicit TCONNECTAPPA(QObject* aowner = nullptr);
@@ -94,6 +98,14 @@ public:
     static TDateTime Mctcdatetodate(const QByteArray& date);
     static QByteArray Datetomctcdate(TDateTime date);
     bool VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteArray& DATAMCTC);
+
+    // Port search: tries every listed port for the instrument in a worker
+    // thread; the port found (as listed), or "". Both arguments are ignored.
+    QString cerca_seriale(const QString& listaPorte, const QString& nomolog);
+    // Starts the worker and processes events until it has finished.
+    void Execute();
+    // The worker's loop over a port list (names each followed by CR LF); always "".
+    QString Ricerca_Apparecchiatura(const QString& listaPorte, const QString& nomolog);
 
     // Properties.
     SerialDriver& Comport() { return *FCOMPORT; }
@@ -224,6 +236,9 @@ private:
     QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
     // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
     bool pumpUntil(qint64 deadlineMs, const std::function<bool()>& done);
+    // Runs f on the link's own (user-interface) thread and waits for it; exceptions come back.
+    static void onUi(const std::function<void()>& f);
+    static void ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte);
 
     QByteArray FSTRUMENTO;
     QByteArray FSTRUMENTORISP;
@@ -262,8 +277,10 @@ private:
     QByteArray FPrivateKey;
     bool fVeicoloElettrico = false;
     QByteArrayList COMANDPACKET;
+    tthreadRicercaSeriale* fthreadRicercaSeriale = nullptr;   // the worker of the search in progress
     QString FPortaSeriale;
     mutable std::mutex FPortaSerialeLock;
+    std::shared_ptr<SearchSync> m_searchSync;   // of the search in progress
     std::atomic<int> fStatoRicercaSeriale{0};
     quint8 NTOTLISTACOMANDI = 0;
     quint8 NTOTLISTACOMANDI200 = 0;

@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -118,9 +119,10 @@ void SerialDriver::ContinuePolling()
         pollingResumed();
 }
 
-void SerialDriver::setErrorReport(std::function<void(const std::exception&)> report)
+std::function<void(const std::exception&)> SerialDriver::setErrorReport(
+    std::function<void(const std::exception&)> report)
 {
-    errorReport() = std::move(report);
+    return std::exchange(errorReport(), std::move(report));
 }
 
 void SerialDriver::deliver(const QByteArray& chunk)
@@ -135,10 +137,18 @@ void SerialDriver::deliver(const QByteArray& chunk)
     }
 }
 
+namespace {
+const QString kPortPrefix = QStringLiteral("\\\\.\\");
+}
+
 QString serialDeviceName(const QString& portName)
 {
-    static const QString prefix = QStringLiteral("\\\\.\\");
-    return portName.startsWith(prefix) ? portName.mid(prefix.size()) : portName;
+    return portName.startsWith(kPortPrefix) ? portName.mid(kPortPrefix.size()) : portName;
+}
+
+QString prefixedPortName(const QString& name)
+{
+    return kPortPrefix + name;
 }
 
 std::unique_ptr<SerialDriver> createSerialDriver()

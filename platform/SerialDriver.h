@@ -52,8 +52,10 @@ public:
     std::function<void(const QByteArray& chunk)> OnReceiveData;
 
     // Where an exception thrown by a receive handler goes, since none may cross
-    // the event loop. By default the message box of the general error report.
-    static void setErrorReport(std::function<void(const std::exception&)> report);
+    // the event loop. By default a message box with the error's text; the
+    // application may hand in its general error report. Returns the previous one.
+    static std::function<void(const std::exception&)> setErrorReport(
+        std::function<void(const std::exception&)> report);
 
 protected:
     // Hands one chunk to OnReceiveData, catching what the handler throws.
@@ -74,6 +76,8 @@ private:
 
 // The device name for the operating system: the name without its "\\.\" prefix.
 QString serialDeviceName(const QString& portName);
+// The name as the link keeps it: "\\.\" + the name.
+QString prefixedPortName(const QString& name);
 
 // A driver on QSerialPort, living on the calling thread.
 std::unique_ptr<SerialDriver> createSerialDriver();

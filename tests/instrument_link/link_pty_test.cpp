@@ -43,6 +43,7 @@ protected:
 
 TEST_F(LinkOverPty, IdentityIsReadByName)
 {
+    link.setMilliSecTimeOut(2000);
     const InstrumentSim::Values v = sim.values();
     ASSERT_TRUE(link.Crea_Invia_Domanda({"ID"}));
     EXPECT_EQ(link.LEGGIVALORE("MARCA"), v.MARCA);
@@ -59,7 +60,7 @@ TEST_F(LinkOverPty, IdentityIsReadByName)
     ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
     EXPECT_EQ(link.LEGGIVALORE("STATO1"), QByteArray(1, char(v.STATO)));
     EXPECT_TRUE(link.Crea_Invia_Domanda({"AZ"}));
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
 TEST_F(LinkOverPty, SilentInstrumentGetsFourWritesThenNoAnswer)

@@ -9,6 +9,44 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// Copies that share no storage, so that the two threads never share a
+// buffer that one of them may later change in place.
+QByteArray detached(const QByteArray& bytes)
+{
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+QByteArrayList detached(const QByteArrayList& list)
+{
+    QByteArrayList out;
+    out.reserve(list.size());
+    for (const QByteArray& item : list)
+        out << detached(item);
+    return out;
+}
+
+InstrumentSim::Values detached(const InstrumentSim::Values& v)
+{
+    InstrumentSim::Values out = v;
+    for (QByteArray* field : {&out.MARCA, &out.MODELLO, &out.NUMOMOLOG, &out.NUMSERIE, &out.DATASCAD,
+                              &out.NUMVER, &out.VERMCTCNET, &out.MISURA, &out.GIRIMOT, &out.PICCOMISURA,
+                              &out.PICCOGIRI, &out.TOLIO})
+        *field = detached(*field);
+    return out;
+}
+
+InstrumentSim::Script detached(const InstrumentSim::Script& s)
+{
+    InstrumentSim::Script out = s;
+    out.cod = detached(s.cod);
+    out.garbage = detached(s.garbage);
+    return out;
+}
+
+} // namespace
+
 InstrumentSim::InstrumentSim(const QByteArray& kind, const QByteArray& address)
     : m_kind(kind)
     , m_address(address)
@@ -59,37 +97,37 @@ void InstrumentSim::stop()
 InstrumentSim::Values InstrumentSim::values() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_values;
+    return detached(m_values);
 }
 
 void InstrumentSim::setValues(const Values& values)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_values = values;
+    m_values = detached(values);
 }
 
 InstrumentSim::Script InstrumentSim::script() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_script;
+    return detached(m_script);
 }
 
 void InstrumentSim::setScript(const Script& script)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_script = script;
+    m_script = detached(script);
 }
 
 void InstrumentSim::setAnswer(const QByteArray& command, const QByteArrayList& fields)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_custom.insert(command, fields);
+    m_custom.insert(detached(command), detached(fields));
 }
 
 QByteArrayList InstrumentSim::requests() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_requests;
+    return detached(m_requests);
 }
 
 int InstrumentSim::requestCount() const
@@ -101,6 +139,11 @@ int InstrumentSim::requestCount() const
 QByteArrayList InstrumentSim::answerFields(const QByteArray& command) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    return detached(builtInAnswer(command));
+}
+
+QByteArrayList InstrumentSim::builtInAnswer(const QByteArray& command) const
+{
     if (m_custom.contains(command))
         return m_custom.value(command);
     const Values& v = m_values;
@@ -174,9 +217,9 @@ void InstrumentSim::handle(const QByteArray& frame)
     int count = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_requests << frame;
+        m_requests << detached(frame);
         count = int(m_requests.size());
-        script = m_script;
+        script = detached(m_script);
     }
     if (script.silent || (script.answerOnlyWrite > 0 && count != script.answerOnlyWrite))
         return;

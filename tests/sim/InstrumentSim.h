@@ -75,6 +75,7 @@ public:
 
 private:
     void run();
+    QByteArrayList builtInAnswer(const QByteArray& command) const;   // m_lock held
     void handle(const QByteArray& frame);
     void writeAll(const QByteArray& data);
 

@@ -1,0 +1,264 @@
+#include "RicercaSeriale.h"
+
+#include "Cp1252.h"
+#include "LibMctcNet.h"
+#include "SerialPortList.h"
+#include "Timebase.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+namespace {
+
+thread_local SearchSync* t_sync = nullptr;
+
+} // namespace
+
+// ---- SearchSync ----
+
+void SearchSync::call(const std::function<void()>& f)
+{
+    Call call;
+    call.f = &f;
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_abandoned)
+        throw SearchAbandoned();
+    m_call = &call;
+    m_changed.notify_all();
+    wakeUi();
+    m_changed.wait(guard, [&] { return call.done; });
+    if (call.error)
+        std::rethrow_exception(call.error);
+}
+
+void SearchSync::finish()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_finished = true;
+    }
+    m_changed.notify_all();
+    wakeUi();
+}
+
+void SearchSync::runPending()
+{
+    Call* call = nullptr;
+    bool abandoned = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::swap(call, m_call);
+        abandoned = m_abandoned;
+    }
+    if (!call)
+        return;
+    // f may free the link, which abandons this sync: no lock is held meanwhile.
+    try {
+        if (abandoned)
+            throw SearchAbandoned();
+        (*call->f)();
+    } catch (...) {
+        call->error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    call->done = true;
+    m_changed.notify_all();
+}
+
+bool SearchSync::finished() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_finished;
+}
+
+void SearchSync::abandon()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_abandoned = true;
+}
+
+void SearchSync::wakeUi()
+{
+    if (m_dispatcher)
+        m_dispatcher->wakeUp();
+}
+
+// ---- the worker ----
+
+tthreadRicercaSeriale::tthreadRicercaSeriale(TCONNECTAPPA* aowner, std::shared_ptr<SearchSync> sync)
+    : fowner(aowner)
+    , m_sync(std::move(sync))
+{
+}
+
+tthreadRicercaSeriale::~tthreadRicercaSeriale()
+{
+    wait();
+}
+
+tthreadRicercaSeriale* tthreadRicercaSeriale::CreateThread(TCONNECTAPPA* aowner, std::shared_ptr<SearchSync> sync)
+{
+    return new tthreadRicercaSeriale(aowner, std::move(sync));
+}
+
+void tthreadRicercaSeriale::start()
+{
+    m_thread = std::thread([this] { Execute(); });
+}
+
+void tthreadRicercaSeriale::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+SearchSync* tthreadRicercaSeriale::current()
+{
+    return t_sync;
+}
+
+void tthreadRicercaSeriale::Execute()
+{
+    t_sync = m_sync.get();
+    try {
+        QString list;
+        Elenco_Porte_Seriali(list);
+        TCONNECTAPPA::ricercaSuPorte(fowner, list);
+    } catch (const SearchAbandoned&) {
+        // The link is gone: nothing of it may be touched.
+    } catch (...) {
+        // A failed worker ends the search as one that found nothing.
+        try {
+            TCONNECTAPPA* link = fowner;
+            m_sync->call([link] {
+                link->fStatoRicercaSeriale = -2;
+                link->StopRicerca = true;
+            });
+        } catch (...) {
+        }
+    }
+    t_sync = nullptr;
+    m_sync->finish();
+}
+
+// ---- the link's side of the search ----
+
+void TCONNECTAPPA::onUi(const std::function<void()>& f)
+{
+    if (SearchSync* sync = tthreadRicercaSeriale::current())
+        sync->call(f);
+    else
+        f();
+}
+
+QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& nomolog)
+{
+    Q_UNUSED(listaPorte);
+    Q_UNUSED(nomolog);
+    const auto alive = m_alive;
+    {
+        std::lock_guard<std::mutex> guard(FPortaSerialeLock);
+        FPortaSeriale.clear();
+    }
+    Execute();
+    if (!*alive || StatoRicercaSeriale() != 3)
+        return {};
+    std::lock_guard<std::mutex> guard(FPortaSerialeLock);
+    return FPortaSeriale;
+}
+
+void TCONNECTAPPA::Execute()
+{
+    // Set before the worker starts, and only here, so a stop pressed at once is kept.
+    StopRicerca = false;
+    fStatoRicercaSeriale = -1;
+    const auto alive = m_alive;
+    auto sync = std::make_shared<SearchSync>(QAbstractEventDispatcher::instance());
+    std::unique_ptr<tthreadRicercaSeriale> worker;
+    try {
+        m_searchSync = sync;
+        worker.reset(tthreadRicercaSeriale::CreateThread(this, sync));
+        fthreadRicercaSeriale = worker.get();
+        worker->start();
+        // The worker's calls run here, one by one, until it has finished;
+        // also after the link is freed, when they are refused.
+        while (!sync->finished()) {
+            timebase().waitForEvents(1000);
+            sync->runPending();
+        }
+    } catch (...) {
+        // Nothing goes further.
+    }
+    worker.reset();
+    if (*alive) {
+        fthreadRicercaSeriale = nullptr;
+        m_searchSync.reset();
+    }
+}
+
+QString TCONNECTAPPA::Ricerca_Apparecchiatura(const QString& listaPorte, const QString& nomolog)
+{
+    Q_UNUSED(nomolog);
+    ricercaSuPorte(this, listaPorte);
+    return {};
+}
+
+void TCONNECTAPPA::ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte)
+{
+    // On the worker the link may be freed at any call: it is touched only
+    // inside onUi, which refuses to run once the link is gone.
+    const QStringList ports = listaPorte.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    onUi([link] {
+        link->FTIMEOUT = 1000;
+        std::lock_guard<std::mutex> guard(link->FPortaSerialeLock);
+        link->FPortaSeriale.clear();
+    });
+    auto raise = [link](int stato, const QString& port) {
+        onUi([&] {
+            link->doRicercaSeriale(stato, port, QString::number(link->FCOMPORT->BaudRateValue()),
+                                   cp1252::toUnicode(link->FADD));
+        });
+    };
+    QString found;
+    for (const QString& port : ports) {
+        bool stop = false;
+        onUi([&] { stop = link->StopRicerca; });
+        if (stop)
+            break;
+        QCoreApplication::processEvents();
+        onUi([link] { link->ClosePorta(); });
+        raise(0, port);
+        onUi([&] { link->Setta_porta(port, link->FCOMPORT->BaudRateValue()); });
+        raise(1, port);
+        onUi([link] { link->Open(); });
+        bool connected = false;
+        onUi([&] { connected = link->FCOMPORT->Connected(); });
+        if (!connected) {
+            raise(5, port);
+            continue;
+        }
+        raise(2, port);
+        bool answered = false;
+        onUi([&] { answered = link->Crea_Invia_Domanda({"ID"}); });
+        if (answered) {
+            found = port;
+            // Stored before state 3 can be seen.
+            onUi([&] {
+                std::lock_guard<std::mutex> guard(link->FPortaSerialeLock);
+                link->FPortaSeriale = port;
+            });
+        }
+        raise(answered ? 3 : 4, port);
+        if (answered)
+            break;
+    }
+    onUi([&] {
+        link->fStatoRicercaSeriale = -2;
+        if (!found.isEmpty()) {
+            link->FCOMPORT->setPortName(prefixedPortName(found));
+            link->fStatoRicercaSeriale = 3;
+        } else {
+            link->StopRicerca = true;
+        }
+    });
+}
