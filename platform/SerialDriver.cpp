@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -134,6 +135,9 @@ void SerialDriver::deliver(const QByteArray& chunk)
     } catch (const std::exception& e) {
         if (errorReport())
             errorReport()(e);
+    } catch (...) {
+        if (errorReport())
+            errorReport()(std::runtime_error("Errore sconosciuto"));
     }
 }
 

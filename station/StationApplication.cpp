@@ -1,12 +1,15 @@
 #include "StationApplication.h"
 
 #include "Prompter.h"
+#include "SerialDriver.h"
 
 #include <QScopedValueRollback>
 
 StationApplication::StationApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Errors of the instruments' receive handlers come here too.
+    SerialDriver::setErrorReport([](const std::exception& e) { reportError(QString::fromUtf8(e.what())); });
 }
 
 bool StationApplication::notify(QObject* receiver, QEvent* event)

@@ -1,6 +1,7 @@
 // The application's general error report, and the main form's start-up
 // failures reaching it, with the program's own application class.
 #include "DataModule.h"
+#include "FakeSerialDriver.h"
 #include "FormIniziale.h"
 #include "Prompter.h"
 #include "StationApplication.h"
@@ -46,6 +47,22 @@ class GeneralErrorReportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void receiveHandlerErrorsReachTheGeneralReport()
+    {
+        Shown shown;
+        FakeSerialDriver port;
+        port.Connect();
+        port.OnReceiveData = [](const QByteArray&) { throw std::runtime_error("Data non valida"); };
+        port.receive("\x02OPA\x03");
+        port.OnReceiveData = [](const QByteArray&) { throw 42; };
+        port.receive("\x02OPA\x03");
+        QCOMPARE(shown.boxes.size(), 2);
+        QCOMPARE(shown.boxes[0].text, QStringLiteral("Data non valida"));
+        QCOMPARE(shown.boxes[0].caption, QStringLiteral("Kestrova"));
+        QCOMPARE(shown.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown.boxes[1].text, QStringLiteral("Errore sconosciuto"));
+    }
+
     void uncaughtErrorIsShownAndTheProgramGoesOn()
     {
         Shown shown;
