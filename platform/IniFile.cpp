@@ -115,7 +115,12 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     if (i < 0)
         return def;
     const QString text = cp1252::toUnicode(m_lines[i].raw);
-    return text.mid(text.indexOf('=') + 1).trimmed();
+    const QString value = text.mid(text.indexOf('=') + 1).trimmed();
+    // A pair of quotes around the value is not part of it.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)

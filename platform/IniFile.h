@@ -24,7 +24,8 @@ public:
     QStringList sections() const;
     QStringList keys(const QString& section) const;   // in file order, each once
 
-    // Value of the first line of the key, blanks around it removed; def when missing.
+    // Value of the first line of the key, blanks and then a pair of quotes
+    // (" or ') around it removed; def when missing.
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;
 
     // Changes the key's line in place, or adds it at the end of its section

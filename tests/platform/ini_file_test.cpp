@@ -90,3 +90,20 @@ TEST(IniFile, SaveIntoAMissingFolderFails)
     ini.setValue("S", "k", "v");
     EXPECT_FALSE(ini.save());
 }
+
+TEST(IniFile, QuotesAroundAValueAreDropped)
+{
+    const IniFile ini = IniFile::fromBytes("[S]\n"
+                                           "a=\"21,6\"\n"
+                                           "b = ' DIESEL 2 ' \n"
+                                           "c=\"\"\n"
+                                           "d=\"\n"
+                                           "e=\"x'\n"
+                                           "f=x \"y\"\n"
+                                           "g=\"\"x\"\"\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a", "21,6"}, {"b", " DIESEL 2 "}, {"c", ""},          {"d", "\""},
+        {"e", "\"x'"}, {"f", "x \"y\""},    {"g", "\"x\""}};
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(ini.value("S", key), expected) << key;
+}

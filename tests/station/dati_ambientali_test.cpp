@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"NamesWithoutCase", "Meteo.Met",
                  "[datiambientali]\ntempambiente=19\nUMIDITARELATIVA=40\n", kFresh, true,
                  {"19", "40", "0", "0"}},
+        EdgeCase{"QuotedValues", "METEO.MET",
+                 "[DatiAmbientali]\nTempAmbiente=\"21,6\"\nUmiditaRelativa='65,5'\n"
+                 "PressAtmosferica=\"\"\n",
+                 kFresh, true, {"22", "65.5", "", "0"}},
         EdgeCase{"FirstOfTwoKeysWins", "METEO.MET",
                  "[DatiAmbientali]\nTempAmbiente=11\nTempAmbiente=12\n", kFresh, true,
                  {"11", "0", "0", "0"}},
@@ -361,6 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"EmptyEntryGivesEmptyLine", "NumeroCostanti=2\nC1=\nC2=B", "\r\nB\r\n"},
         ListCase{"FirstOfTwoWins", "NumeroCostanti=1\nC1=A\nC1=B", "A\r\n"},
         ListCase{"ValueKeepsInnerBlanks", "NumeroCostanti=1\nC1 =  DIESEL 2 ", "DIESEL 2\r\n"},
+        ListCase{"QuotedCountAndEntries", "NumeroCostanti=\"2\"\nC1=\"A \"\nC2='B'", "A \r\nB\r\n"},
         ListCase{"CountMissing", "C1=A", ""},
         ListCase{"CountNotANumber", "NumeroCostanti=x\nC1=A", ""},
         ListCase{"CountWithDecimals", "NumeroCostanti=2.0\nC1=A", ""},
