@@ -69,14 +69,21 @@ int IniFile::findHeader(const QString& section) const
     return -1;
 }
 
+std::vector<int> IniFile::keyLines(const QString& section) const
+{
+    // Only the first section of that name is read, as Windows does.
+    std::vector<int> out;
+    for (int i = findHeader(section) + 1; i < int(m_lines.size()) && !m_lines[i].isHeader; ++i)
+        if (!m_lines[i].key.isEmpty() && sameName(m_lines[i].section, section))
+            out.push_back(i);
+    return out;
+}
+
 int IniFile::findKey(const QString& section, const QString& key) const
 {
-    for (int i = 0; i < int(m_lines.size()); ++i) {
-        const Line& line = m_lines[i];
-        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section)
-            && sameName(line.key, key))
+    for (int i : keyLines(section))
+        if (sameName(m_lines[i].key, key))
             return i;
-    }
     return -1;
 }
 
@@ -102,10 +109,9 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList out;
-    for (const Line& line : m_lines)
-        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section)
-            && !out.contains(line.key, Qt::CaseInsensitive))
-            out << line.key;
+    for (int i : keyLines(section))
+        if (!out.contains(m_lines[i].key, Qt::CaseInsensitive))
+            out << m_lines[i].key;
     return out;
 }
 

@@ -22,6 +22,8 @@ public:
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;
     QStringList sections() const;
+    // Keys and values are read from the first section of the name; a repeated
+    // section stays in the file but is not read.
     QStringList keys(const QString& section) const;   // in file order, each once
 
     // Value of the first line of the key, blanks and then a pair of quotes
@@ -45,6 +47,7 @@ private:
         bool isHeader = false;
         QString key;         // empty unless a key=value line
     };
+    std::vector<int> keyLines(const QString& section) const;
     int findKey(const QString& section, const QString& key) const;
     int findHeader(const QString& section) const;
 

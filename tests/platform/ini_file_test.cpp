@@ -107,3 +107,19 @@ TEST(IniFile, QuotesAroundAValueAreDropped)
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(ini.value("S", key), expected) << key;
 }
+
+TEST(IniFile, ARepeatedSectionIsNotRead)
+{
+    IniFile ini = IniFile::fromBytes("[A]\nk=1\n[B]\nx=1\n[a]\nk=2\nz=3\n");
+    EXPECT_EQ(ini.value("A", "k"), "1");
+    EXPECT_FALSE(ini.hasKey("A", "z"));
+    EXPECT_EQ(ini.value("A", "z", "def"), "def");
+    EXPECT_EQ(ini.keys("A"), QStringList{"k"});
+    EXPECT_EQ(ini.sections(), (QStringList{"A", "B"}));
+
+    // Writing goes to the first section too, and the repeated one stays as it was.
+    ini.setValue("A", "z", "4");
+    ini.setValue("A", "k", "5");
+    EXPECT_EQ(ini.value("A", "z"), "4");
+    EXPECT_EQ(ini.toBytes(), QByteArray("[A]\r\nk=5\r\nz=4\r\n[B]\r\nx=1\r\n[a]\r\nk=2\r\nz=3\r\n"));
+}

@@ -151,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[DatiAmbientali]\nTempAmbiente=\"21,6\"\nUmiditaRelativa='65,5'\n"
                  "PressAtmosferica=\"\"\n",
                  kFresh, true, {"22", "65.5", "", "0"}},
+        EdgeCase{"RepeatedSectionIsNotRead", "METEO.MET",
+                 "[DatiAmbientali]\nTempAmbiente=20\n[IN]\nTemp=5\n"
+                 "[DatiAmbientali]\nTempAmbiente=30\nVelocitaVento=4\n",
+                 kFresh, true, {"20", "0", "0", "0"}},
         EdgeCase{"FirstOfTwoKeysWins", "METEO.MET",
                  "[DatiAmbientali]\nTempAmbiente=11\nTempAmbiente=12\n", kFresh, true,
                  {"11", "0", "0", "0"}},
@@ -366,6 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FirstOfTwoWins", "NumeroCostanti=1\nC1=A\nC1=B", "A\r\n"},
         ListCase{"ValueKeepsInnerBlanks", "NumeroCostanti=1\nC1 =  DIESEL 2 ", "DIESEL 2\r\n"},
         ListCase{"QuotedCountAndEntries", "NumeroCostanti=\"2\"\nC1=\"A \"\nC2='B'", "A \r\nB\r\n"},
+        ListCase{"RepeatedSectionIsNotRead", "NumeroCostanti=3\nC1=A\n[L]\nC2=B\nC3=C", "A\r\n"},
         ListCase{"CountMissing", "C1=A", ""},
         ListCase{"CountNotANumber", "NumeroCostanti=x\nC1=A", ""},
         ListCase{"CountWithDecimals", "NumeroCostanti=2.0\nC1=A", ""},
