@@ -3,6 +3,7 @@
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
 #include "SerialPortList.h"
+#include "Timebase.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,21 @@ TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
 {
     ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
     EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+    EXPECT_TRUE(link.StopRicerca);
+}
+
+TEST_F(PortSearch, ErrorInTheWaitEndsTheSearchOnceTheWorkerIsDone)
+{
+    // Something thrown out of the wait's event processing: the worker still
+    // needs this thread for its calls, so the wait must not just join it.
+    const auto ports = listPorts({missing, silentPort});
+    FakeTimebase tb;
+    ScopedTimebase scope{tb};
+    tb.at(0, [] { throw std::runtime_error("handler failed"); });
+    EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(silent.requestCount(), 0);
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);
     EXPECT_TRUE(link.StopRicerca);
 }
