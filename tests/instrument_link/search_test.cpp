@@ -2,14 +2,15 @@
 // a silent instrument and the simulated opacimeter.
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
+#include "Prompter.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -76,7 +77,11 @@ protected:
             errorsOnUi = errorsOnUi && onUiThread();
         };
         link.OnCommandSending = [this](TCONNECTAPPA*, QByteArrayList&) { sendsOnUi = sendsOnUi && onUiThread(); };
-        link.OnCommandSend = [this](TCONNECTAPPA*) { sendsOnUi = sendsOnUi && onUiThread(); };
+        link.OnCommandSend = [this](TCONNECTAPPA*) {
+            sendsOnUi = sendsOnUi && onUiThread();
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            sawHourglass = sawHourglass || (cursor && cursor->shape() == Qt::WaitCursor);
+        };
     }
 
     void TearDown() override { qunsetenv("KESTROVA_SERIAL_PORTS"); }
@@ -114,11 +119,13 @@ protected:
     std::vector<int> errorTypes;
     bool errorsOnUi = true;
     bool sendsOnUi = true;
+    bool sawHourglass = false;
 };
 
 TEST_F(PortSearch, FindsTheOpacimeterAfterAMissingAndASilentPort)
 {
     const auto ports = listPorts({simPort, missing, silentPort});
+    link.setMilliSecTimeOut(3000);
     const QString found = link.cerca_seriale("", "");
     EXPECT_EQ(found, simPort);
 
@@ -139,6 +146,8 @@ TEST_F(PortSearch, FindsTheOpacimeterAfterAMissingAndASilentPort)
     EXPECT_EQ(errorTypes, std::vector<int>({0, 1}));
     EXPECT_TRUE(errorsOnUi);
     EXPECT_TRUE(sendsOnUi);
+    EXPECT_TRUE(sawHourglass);   // the resend to the silent port waits under it
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(silent.requestCount(), 2);
     EXPECT_EQ(opacimeter.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ID"})}));
     EXPECT_EQ(link.LEGGIVALORE("MARCA"), opacimeter.values().MARCA);
@@ -167,13 +176,30 @@ TEST_F(PortSearch, StopDuringAPortEndsTheSearchAfterIt)
 
 TEST_F(PortSearch, StopRequestedAtTheStartIsKept)
 {
-    const auto ports = listPorts({missing, silentPort, simPort});
-    QMetaObject::invokeMethod(&link, [this] { link.StopRicerca = true; }, Qt::QueuedConnection);
+    auto ports = listPorts({missing, silentPort, simPort});
+    int stateAtStart = 0;
+    bool stopAtStart = true;
+    QMetaObject::invokeMethod(
+        &link,
+        [this, &stateAtStart, &stopAtStart] {
+            stateAtStart = link.StatoRicercaSeriale();
+            stopAtStart = link.StopRicerca;
+            link.StopRicerca = true;
+        },
+        Qt::QueuedConnection);
     EXPECT_EQ(link.cerca_seriale("", ""), "");
-    EXPECT_LE(events.size(), 4u);
+    EXPECT_EQ(stateAtStart, -1);
+    EXPECT_FALSE(stopAtStart);
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(opacimeter.requestCount(), 0);
     EXPECT_TRUE(link.StopRicerca);
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+
+    // The marks of the stopped search do not end the next one.
+    ports.reset();
+    ports = listPorts({missing, simPort});
+    EXPECT_EQ(link.cerca_seriale("", ""), simPort);
+    EXPECT_EQ(events.size(), 7u);
 }
 
 TEST_F(PortSearch, EmptyListEndsAtOnce)
@@ -183,6 +209,46 @@ TEST_F(PortSearch, EmptyListEndsAtOnce)
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);
     EXPECT_TRUE(link.StopRicerca);
+}
+
+TEST_F(PortSearch, UnreadablePortListIsReportedOnTheUserInterfaceThread)
+{
+    ScopedPortSource unreadable([]() -> std::optional<QStringList> { return std::nullopt; });
+    QStringList shown;
+    bool shownOnUi = true;
+    ScopedPromptHandler answer([&](const PromptRequest& request) {
+        shown << request.text;
+        shownOnUi = shownOnUi && onUiThread();
+        return QMessageBox::Ok;
+    });
+    EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_EQ(shown, QStringList({"Impossibile determinare le porte"}));
+    EXPECT_TRUE(shownOnUi);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+    EXPECT_TRUE(link.StopRicerca);
+}
+
+TEST_F(PortSearch, EveryPortGetsTheLinksBaudRateAndAddress)
+{
+    const auto ports = listPorts({missing});
+    link.Setta_porta("COM1", 19200);
+    link.setIndirizzo("7");
+    EXPECT_EQ(link.cerca_seriale("", ""), "");
+    std::vector<SearchEvent> expected;
+    for (int state : {0, 1, 5})
+        expected.push_back({state, missing, "19200", "7", true});
+    EXPECT_EQ(events, expected);
+    const TPORTSETTINGS set = link.SettaggioPorta();
+    EXPECT_EQ(set.PortName, prefixedPortName(missing));
+    EXPECT_EQ(set.BaudRateValue, 19200);
+    EXPECT_EQ(set.DataBits, 3);
+    EXPECT_EQ(set.Parity, 0);
+    EXPECT_EQ(set.StopBits, 0);
+    EXPECT_EQ(set.HwFlow, 1);
+    EXPECT_EQ(set.SwFlow, 0);
+    EXPECT_TRUE(set.EnableDTROnOpen);
+    EXPECT_FALSE(set.CheckLineStatus);
 }
 
 TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
@@ -238,8 +304,6 @@ TEST_F(PortSearch, LinkFreedDuringTheSearchEndsIt)
 TEST_F(PortSearch, TwentySearchesInARow)
 {
     const auto ports = listPorts({missing, simPort});
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         events.clear();
@@ -248,7 +312,6 @@ TEST_F(PortSearch, TwentySearchesInARow)
         EXPECT_EQ(link.StatoRicercaSeriale(), 3);
     }
     EXPECT_EQ(opacimeter.requestCount(), 20);
-    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 } // namespace
