@@ -239,16 +239,9 @@ TEST_F(PortSearch, EveryPortGetsTheLinksBaudRateAndAddress)
     for (int state : {0, 1, 5})
         expected.push_back({state, missing, "19200", "7", true});
     EXPECT_EQ(events, expected);
-    const TPORTSETTINGS set = link.SettaggioPorta();
-    EXPECT_EQ(set.PortName, prefixedPortName(missing));
-    EXPECT_EQ(set.BaudRateValue, 19200);
-    EXPECT_EQ(set.DataBits, 3);
-    EXPECT_EQ(set.Parity, 0);
-    EXPECT_EQ(set.StopBits, 0);
-    EXPECT_EQ(set.HwFlow, 1);
-    EXPECT_EQ(set.SwFlow, 0);
-    EXPECT_TRUE(set.EnableDTROnOpen);
-    EXPECT_FALSE(set.CheckLineStatus);
+    // Set up by Setta_porta, whose other settings the link tests cover.
+    EXPECT_EQ(link.SettaggioPorta().PortName, prefixedPortName(missing));
+    EXPECT_EQ(link.SettaggioPorta().BaudRateValue, 19200);
 }
 
 TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
