@@ -155,6 +155,8 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
 {
     Q_UNUSED(listaPorte);
     Q_UNUSED(nomolog);
+    if (m_searchSync)   // one search at a time: this one would upset the running one's marks
+        return {};
     const auto alive = m_alive;
     {
         std::lock_guard<std::mutex> guard(FPortaSerialeLock);
@@ -169,6 +171,8 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
 
 void TCONNECTAPPA::Execute()
 {
+    if (m_searchSync)   // a search of this link is running already
+        return;
     // Set before the worker starts, and only here, so a stop pressed at once is kept.
     StopRicerca = false;
     fStatoRicercaSeriale = -1;

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -292,6 +293,24 @@ TEST_F(PortSearch, LinkFreedDuringTheSearchEndsIt)
         EXPECT_EQ(doomed->cerca_seriale("", ""), "");
     }
     EXPECT_EQ(opacimeter.requestCount(), 0);
+}
+
+TEST_F(PortSearch, SearchStartedDuringASearchOnTheSameLinkIsRefused)
+{
+    const auto ports = listPorts({missing, simPort});
+    std::optional<QString> nested;
+    bool asked = false;
+    onState = [&](int state, const QString&) {
+        if (state == 0 && !asked) {
+            asked = true;
+            nested = link.cerca_seriale("", "");
+        }
+    };
+    EXPECT_EQ(link.cerca_seriale("", ""), simPort);
+    EXPECT_EQ(nested, QString());
+    EXPECT_EQ(events.size(), 7u);
+    EXPECT_EQ(opacimeter.requestCount(), 1);
+    EXPECT_EQ(link.StatoRicercaSeriale(), 3);
 }
 
 TEST_F(PortSearch, TwentySearchesInARow)
