@@ -247,10 +247,26 @@ TEST_F(PortSearch, EveryPortGetsTheLinksBaudRateAndAddress)
 
 TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
 {
-    ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
-    EXPECT_EQ(link.cerca_seriale("", ""), "");
-    EXPECT_EQ(link.StatoRicercaSeriale(), -2);
-    EXPECT_TRUE(link.StopRicerca);
+    {
+        SCOPED_TRACE("the port list throws on the worker");
+        ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
+        EXPECT_EQ(link.cerca_seriale("", ""), "");
+        EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+        EXPECT_TRUE(link.StopRicerca);
+    }
+    {
+        SCOPED_TRACE("a handler throws on the user-interface thread");
+        const auto ports = listPorts({missing, simPort});
+        onState = [](int state, const QString&) {
+            if (state == 1)
+                throw std::runtime_error("handler failed");
+        };
+        EXPECT_EQ(link.cerca_seriale("", ""), "");
+        EXPECT_EQ(events, eventsFor(missing, {0, 1}));
+        EXPECT_EQ(opacimeter.requestCount(), 0);
+        EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+        EXPECT_TRUE(link.StopRicerca);
+    }
 }
 
 TEST_F(PortSearch, ErrorInTheWaitEndsTheSearchOnceTheWorkerIsDone)
