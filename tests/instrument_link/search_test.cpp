@@ -307,6 +307,10 @@ TEST_F(PortSearch, LinkFreedDuringTheSearchEndsIt)
             QTimer::singleShot(300, [doomed] { delete doomed; });
         }
         EXPECT_EQ(doomed->cerca_seriale("", ""), "");
+        // Nothing holds the port the freed link had open.
+        auto other = createSerialDriver();
+        other->setPortName(silentPort);
+        EXPECT_TRUE(other->Connect());
     }
     EXPECT_EQ(opacimeter.requestCount(), 0);
 }
