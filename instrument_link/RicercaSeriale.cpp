@@ -155,6 +155,8 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
 {
     Q_UNUSED(listaPorte);
     Q_UNUSED(nomolog);
+    if (m_searchSync)   // one search at a time: this one would upset the running one's marks
+        return {};
     const auto alive = m_alive;
     {
         std::lock_guard<std::mutex> guard(FPortaSerialeLock);
@@ -169,25 +171,38 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
 
 void TCONNECTAPPA::Execute()
 {
+    if (m_searchSync)   // a search of this link is running already
+        return;
     // Set before the worker starts, and only here, so a stop pressed at once is kept.
     StopRicerca = false;
     fStatoRicercaSeriale = -1;
     const auto alive = m_alive;
     auto sync = std::make_shared<SearchSync>(QAbstractEventDispatcher::instance());
     std::unique_ptr<tthreadRicercaSeriale> worker;
+    bool started = false;
     try {
         m_searchSync = sync;
         worker.reset(tthreadRicercaSeriale::CreateThread(this, sync));
         fthreadRicercaSeriale = worker.get();
         worker->start();
-        // The worker's calls run here, one by one, until it has finished;
-        // also after the link is freed, when they are refused.
-        while (!sync->finished()) {
-            timebase().waitForEvents(1000);
-            sync->runPending();
-        }
+        started = true;
     } catch (...) {
-        // Nothing goes further.
+        // Nothing goes further; a worker that never ran found nothing.
+        fStatoRicercaSeriale = -2;
+        StopRicerca = true;
+    }
+    // The worker's calls run here, one by one, until it has finished;
+    // also after the link is freed, when they are refused.
+    while (started && !sync->finished()) {
+        try {
+            timebase().waitForEvents(1000);
+        } catch (...) {
+            // Ends the search after the port in hand; the worker needs this
+            // thread until then, so it is not just joined.
+            if (*alive)
+                StopRicerca = true;
+        }
+        sync->runPending();
     }
     worker.reset();
     if (*alive) {

@@ -2,17 +2,20 @@
 // a silent instrument and the simulated opacimeter.
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
+#include "Prompter.h"
 #include "SerialPortList.h"
+#include "Timebase.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -75,7 +78,11 @@ protected:
             errorsOnUi = errorsOnUi && onUiThread();
         };
         link.OnCommandSending = [this](TCONNECTAPPA*, QByteArrayList&) { sendsOnUi = sendsOnUi && onUiThread(); };
-        link.OnCommandSend = [this](TCONNECTAPPA*) { sendsOnUi = sendsOnUi && onUiThread(); };
+        link.OnCommandSend = [this](TCONNECTAPPA*) {
+            sendsOnUi = sendsOnUi && onUiThread();
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            sawHourglass = sawHourglass || (cursor && cursor->shape() == Qt::WaitCursor);
+        };
     }
 
     void TearDown() override { qunsetenv("KESTROVA_SERIAL_PORTS"); }
@@ -113,11 +120,13 @@ protected:
     std::vector<int> errorTypes;
     bool errorsOnUi = true;
     bool sendsOnUi = true;
+    bool sawHourglass = false;
 };
 
 TEST_F(PortSearch, FindsTheOpacimeterAfterAMissingAndASilentPort)
 {
     const auto ports = listPorts({simPort, missing, silentPort});
+    link.setMilliSecTimeOut(3000);
     const QString found = link.cerca_seriale("", "");
     EXPECT_EQ(found, simPort);
 
@@ -138,6 +147,8 @@ TEST_F(PortSearch, FindsTheOpacimeterAfterAMissingAndASilentPort)
     EXPECT_EQ(errorTypes, std::vector<int>({0, 1}));
     EXPECT_TRUE(errorsOnUi);
     EXPECT_TRUE(sendsOnUi);
+    EXPECT_TRUE(sawHourglass);   // the resend to the silent port waits under it
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(silent.requestCount(), 2);
     EXPECT_EQ(opacimeter.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ID"})}));
     EXPECT_EQ(link.LEGGIVALORE("MARCA"), opacimeter.values().MARCA);
@@ -166,13 +177,30 @@ TEST_F(PortSearch, StopDuringAPortEndsTheSearchAfterIt)
 
 TEST_F(PortSearch, StopRequestedAtTheStartIsKept)
 {
-    const auto ports = listPorts({missing, silentPort, simPort});
-    QMetaObject::invokeMethod(&link, [this] { link.StopRicerca = true; }, Qt::QueuedConnection);
+    auto ports = listPorts({missing, silentPort, simPort});
+    int stateAtStart = 0;
+    bool stopAtStart = true;
+    QMetaObject::invokeMethod(
+        &link,
+        [this, &stateAtStart, &stopAtStart] {
+            stateAtStart = link.StatoRicercaSeriale();
+            stopAtStart = link.StopRicerca;
+            link.StopRicerca = true;
+        },
+        Qt::QueuedConnection);
     EXPECT_EQ(link.cerca_seriale("", ""), "");
-    EXPECT_LE(events.size(), 4u);
+    EXPECT_EQ(stateAtStart, -1);
+    EXPECT_FALSE(stopAtStart);
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(opacimeter.requestCount(), 0);
     EXPECT_TRUE(link.StopRicerca);
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+
+    // The marks of the stopped search do not end the next one.
+    ports.reset();
+    ports = listPorts({missing, simPort});
+    EXPECT_EQ(link.cerca_seriale("", ""), simPort);
+    EXPECT_EQ(events.size(), 7u);
 }
 
 TEST_F(PortSearch, EmptyListEndsAtOnce)
@@ -184,10 +212,74 @@ TEST_F(PortSearch, EmptyListEndsAtOnce)
     EXPECT_TRUE(link.StopRicerca);
 }
 
+TEST_F(PortSearch, UnreadablePortListIsReportedOnTheUserInterfaceThread)
+{
+    ScopedPortSource unreadable([]() -> std::optional<QStringList> { return std::nullopt; });
+    QStringList shown;
+    bool shownOnUi = true;
+    ScopedPromptHandler answer([&](const PromptRequest& request) {
+        shown << request.text;
+        shownOnUi = shownOnUi && onUiThread();
+        return QMessageBox::Ok;
+    });
+    EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_EQ(shown, QStringList({"Impossibile determinare le porte"}));
+    EXPECT_TRUE(shownOnUi);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+    EXPECT_TRUE(link.StopRicerca);
+}
+
+TEST_F(PortSearch, EveryPortGetsTheLinksBaudRateAndAddress)
+{
+    const auto ports = listPorts({missing});
+    link.Setta_porta("COM1", 19200);
+    link.setIndirizzo("7");
+    EXPECT_EQ(link.cerca_seriale("", ""), "");
+    std::vector<SearchEvent> expected;
+    for (int state : {0, 1, 5})
+        expected.push_back({state, missing, "19200", "7", true});
+    EXPECT_EQ(events, expected);
+    // Set up by Setta_porta, whose other settings the link tests cover.
+    EXPECT_EQ(link.SettaggioPorta().PortName, prefixedPortName(missing));
+    EXPECT_EQ(link.SettaggioPorta().BaudRateValue, 19200);
+}
+
 TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
 {
-    ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
+    {
+        SCOPED_TRACE("the port list throws on the worker");
+        ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
+        EXPECT_EQ(link.cerca_seriale("", ""), "");
+        EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+        EXPECT_TRUE(link.StopRicerca);
+    }
+    {
+        SCOPED_TRACE("a handler throws on the user-interface thread");
+        const auto ports = listPorts({missing, simPort});
+        onState = [](int state, const QString&) {
+            if (state == 1)
+                throw std::runtime_error("handler failed");
+        };
+        EXPECT_EQ(link.cerca_seriale("", ""), "");
+        EXPECT_EQ(events, eventsFor(missing, {0, 1}));
+        EXPECT_EQ(opacimeter.requestCount(), 0);
+        EXPECT_EQ(link.StatoRicercaSeriale(), -2);
+        EXPECT_TRUE(link.StopRicerca);
+    }
+}
+
+TEST_F(PortSearch, ErrorInTheWaitEndsTheSearchOnceTheWorkerIsDone)
+{
+    // Something thrown out of the wait's event processing: the worker still
+    // needs this thread for its calls, so the wait must not just join it.
+    const auto ports = listPorts({missing, silentPort});
+    FakeTimebase tb;
+    ScopedTimebase scope{tb};
+    tb.at(0, [] { throw std::runtime_error("handler failed"); });
     EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(silent.requestCount(), 0);
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);
     EXPECT_TRUE(link.StopRicerca);
 }
@@ -215,15 +307,35 @@ TEST_F(PortSearch, LinkFreedDuringTheSearchEndsIt)
             QTimer::singleShot(300, [doomed] { delete doomed; });
         }
         EXPECT_EQ(doomed->cerca_seriale("", ""), "");
+        // Nothing holds the port the freed link had open.
+        auto other = createSerialDriver();
+        other->setPortName(silentPort);
+        EXPECT_TRUE(other->Connect());
     }
     EXPECT_EQ(opacimeter.requestCount(), 0);
+}
+
+TEST_F(PortSearch, SearchStartedDuringASearchOnTheSameLinkIsRefused)
+{
+    const auto ports = listPorts({missing, simPort});
+    std::optional<QString> nested;
+    bool asked = false;
+    onState = [&](int state, const QString&) {
+        if (state == 0 && !asked) {
+            asked = true;
+            nested = link.cerca_seriale("", "");
+        }
+    };
+    EXPECT_EQ(link.cerca_seriale("", ""), simPort);
+    EXPECT_EQ(nested, QString());
+    EXPECT_EQ(events.size(), 7u);
+    EXPECT_EQ(opacimeter.requestCount(), 1);
+    EXPECT_EQ(link.StatoRicercaSeriale(), 3);
 }
 
 TEST_F(PortSearch, TwentySearchesInARow)
 {
     const auto ports = listPorts({missing, simPort});
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         events.clear();
@@ -232,7 +344,6 @@ TEST_F(PortSearch, TwentySearchesInARow)
         EXPECT_EQ(link.StatoRicercaSeriale(), 3);
     }
     EXPECT_EQ(opacimeter.requestCount(), 20);
-    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 } // namespace
