@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <ctime>
 
@@ -145,6 +146,29 @@ TEST_F(LinkOverPty, WaitingForASilentInstrumentSleeps)
     EXPECT_LT(wall.elapsed(), 3500);
     const double cpu = double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
     EXPECT_LT(cpu, 0.1);
+}
+
+TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
+{
+    InstrumentSim sim("OPA");
+    if (!sim.start())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    auto* link = new TCONNECTAPPA;
+    link->setStrumento("OPA");
+    link->setMilliSecTimeOut(2000);
+    link->Setta_porta(sim.portPath(), 9600);
+    ASSERT_TRUE(link->Open());
+    bool freed = false;
+    // Frees the link, its driver and port inside the port's own read notification.
+    link->OnCommandReceive = [&freed](TCONNECTAPPA* l, const QByteArrayList&) {
+        freed = true;
+        delete l;
+    };
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ID"}));
+    EXPECT_TRUE(freed);
+    // Whatever the port left for later runs now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
