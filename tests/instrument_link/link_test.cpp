@@ -582,9 +582,8 @@ TEST_F(LinkTest, ReadOutAfterAnError)
 
 TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
 {
-    QStringList reported;
-    auto previous =
-        SerialDriver::setErrorReport([&](const std::exception& e) { reported << QString::fromLocal8Bit(e.what()); });
+    const ScopedErrorReport report;
+    const QStringList& reported = report.reported;
     link->OnCommandReceive = [](TCONNECTAPPA* l, const QByteArrayList& fields) {
         TCONNECTAPPA::Mctcdatetodate(fields.value(3));
         l->setNumComandi(l->NumComandi());
@@ -595,7 +594,6 @@ TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
     EXPECT_FALSE(port->pollingPaused());
     port->receive(answer({"OPA", "1", "VA", "31122010"}));
     EXPECT_EQ(reported.size(), 1);
-    SerialDriver::setErrorReport(previous);
 }
 
 // ---- dates ----
