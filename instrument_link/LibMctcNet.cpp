@@ -704,6 +704,8 @@ QByteArray TCONNECTAPPA::Datetomctcdate(TDateTime value)
 bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteArray& DATAMCTC)
 {
     Q_UNUSED(DATAMCTC);
+    // The message boxes run a modal loop, inside which the link may be freed.
+    const auto alive = m_alive;
     bool allowed = true;
     if (dateValue(timebase().localNow().date()) > Mctcdatetodate(LEGGICAMPO(7, false))) {
         PromptRequest question;
@@ -712,6 +714,8 @@ bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteAr
         question.icon = QMessageBox::Question;
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         allowed = prompt(question) == QMessageBox::Yes;
+        if (!*alive)
+            return false;
     }
     if (LEGGICAMPO(9, false) != VERMCTC) {
         PromptRequest warning;

@@ -642,4 +642,19 @@ TEST_F(LinkTest, VerificaDatiMctcNet)
     }
 }
 
+TEST_F(LinkTest, VerificaDatiMctcNetOnALinkFreedByItsQuestion)
+{
+    ScopedPromptHandler handler([this](const PromptRequest&) {
+        link.reset();
+        return QMessageBox::Yes;
+    });
+    link->Crea_Domanda({"ID"});
+    QByteArrayList fields = kIdAnswer;
+    fields[7] = "01012010";
+    port->receive(answer(fields));
+    TCONNECTAPPA* raw = link.get();
+    EXPECT_FALSE(raw->VERIFICA_DATIMCTCNET("100", ""));
+    EXPECT_EQ(link, nullptr);
+}
+
 } // namespace
