@@ -57,10 +57,11 @@ public:
         m_port->setFlowControl(HwFlow() == 2   ? QSerialPort::HardwareControl
                                : SwFlow() == 1 ? QSerialPort::SoftwareControl
                                                : QSerialPort::NoFlowControl);
-        if (EnableDTROnOpen)
-            m_port->setDataTerminalReady(true);
-        if (HwFlow() == 1)
-            m_port->setRequestToSend(true);
+        // The system raises both lines on opening: set them as asked. RTS is
+        // the driver's own under RTS/CTS flow.
+        m_port->setDataTerminalReady(EnableDTROnOpen);
+        if (HwFlow() != 2)
+            m_port->setRequestToSend(HwFlow() == 1);
         m_port->clearError();
         return true;
     }

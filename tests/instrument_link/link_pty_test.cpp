@@ -178,13 +178,19 @@ TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
         GTEST_SKIP() << "no pseudo-terminal can be made here";
     auto driver = createSerialDriver();
     driver->setPortName("\\\\.\\" + sim.portPath());
-    driver->setHwFlow(1);
-    driver->EnableDTROnOpen = true;
-    EXPECT_TRUE(driver->Connect());
-    EXPECT_TRUE(driver->Connected());
-    EXPECT_TRUE(driver->Connect());
-    driver->Disconnect();
-    EXPECT_FALSE(driver->Connected());
+    // A pseudo-terminal has no modem lines: setting DTR and RTS fails there.
+    for (const bool dtr : {true, false}) {
+        for (const int hwFlow : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "DTR " << dtr << ", hardware flow " << hwFlow);
+            driver->setHwFlow(hwFlow);
+            driver->EnableDTROnOpen = dtr;
+            EXPECT_TRUE(driver->Connect());
+            EXPECT_TRUE(driver->Connected());
+            EXPECT_TRUE(driver->Connect());
+            driver->Disconnect();
+            EXPECT_FALSE(driver->Connected());
+        }
+    }
 
     driver->setPortName("\\\\.\\/dev/kestrova-no-such-port");
     EXPECT_FALSE(driver->Connect());
