@@ -74,9 +74,15 @@ public:
 
     bool Connected() const override { return m_port->isOpen(); }
 
+    // write() only buffers; the device's failures show in the port's error state.
     bool SendByte(char byte) override
     {
-        return m_port->isOpen() && m_port->write(&byte, 1) == 1;
+        if (!m_port->isOpen())
+            return false;
+        const QSerialPort::SerialPortError error = m_port->error();
+        if (error == QSerialPort::ResourceError || error == QSerialPort::WriteError)
+            return false;
+        return m_port->write(&byte, 1) == 1;
     }
 
 protected:

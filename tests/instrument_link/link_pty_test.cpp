@@ -148,6 +148,18 @@ TEST_F(LinkOverPty, WaitingForASilentInstrumentSleeps)
     EXPECT_LT(cpu, 0.1);
 }
 
+TEST_F(LinkOverPty, VanishedInstrumentIsAFailedWrite)
+{
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
+    sim.stop();   // the other end of the line is gone, as with an unplugged adapter
+    link.setMaxTentativi(3);
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"ST"}));
+    const QByteArray text = "Errore durante l'invio sulla porta \\\\.\\" + sim.portPath().toLocal8Bit();
+    EXPECT_EQ(link.MessageError(), text);
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): " + text}));
+    EXPECT_EQ(types, std::vector<int>({1}));
+}
+
 TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
 {
     InstrumentSim sim("OPA");
