@@ -308,8 +308,7 @@ bool TCONNECTAPPA::Invia_Domanda()
     if (!*alive)
         return false;
 
-    if (FFREQAGG > 0)
-        QThread::msleep(ulong(FFREQAGG));
+    timebase().sleepMs(FFREQAGG);
 
     const QByteArray request = FDOMANDA;
     try {
@@ -373,11 +372,12 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
                 continue;
             if (FNTENTATIVI < FMAXTENTATIVI) {
                 ++FNTENTATIVI;
-                attemptStart = timebase().nowMs();
                 FCOMANDORICEVUTO = true;
                 const bool written = Invia_Domanda();
                 if (!*alive)
                     return true;
+                // The time-out counts from the write, after the FreqAgg pause.
+                attemptStart = timebase().nowMs();
                 if (!written) {
                     // Reported as a failed first write is.
                     ERRORSTR = MsgErrore.DESCRIZIONE;

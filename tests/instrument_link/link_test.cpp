@@ -300,6 +300,21 @@ TEST_F(LinkTest, AnswerToTheLastWriteIsWaitedFor)
     EXPECT_EQ(port->requests.size(), 2);
 }
 
+TEST_F(LinkTest, FreqAggPausesBeforeEachWriteAndEachWriteGetsItsTimeOut)
+{
+    link->setFreqAgg(200);
+    link->setMaxTentativi(1);
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(port->requests.size(), 2);
+    EXPECT_GE(tb.nowMs(), 2 * (200 + 1000));
+    EXPECT_LT(tb.nowMs(), 2 * (200 + 1000) + 100);
+
+    link->setFreqAgg(500);
+    answerRequest(2 + 2, answer({"OPA", "1", "ST", "\x81"}), 900);
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(link->NTentativi(), 1);
+}
+
 TEST_F(LinkTest, MaxTentativiZeroWritesOnceAndCountsAnAnswerThatCame)
 {
     link->setMaxTentativi(0);
