@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "FieldValidation.h"
+#include "FileLookup.h"
 #include "IniFile.h"
 #include "LogLine.h"
 #include "MctcDate.h"
@@ -10,7 +11,7 @@
 #include "Timebase.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -245,12 +246,13 @@ void TCONNECTAPPA::Crea_domanda_conesito(const QByteArrayList& values, const QSt
     registerRequest(fields.first());
 
     QByteArray section;
-    if (!fileIni.isEmpty() && !sezione.isEmpty() && QFile::exists(fileIni)) {
-        const IniFile ini(fileIni);
+    const QFileInfo iniInfo(fileIni);
+    if (!fileIni.isEmpty() && !sezione.isEmpty() && existsCi(iniInfo.path(), iniInfo.fileName())) {
+        const IniFile ini(resolveCi(iniInfo.path(), iniInfo.fileName()));
         if (ini.hasSection(sezione)) {
             section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";
-            for (const QString& key : ini.keys(sezione))
-                section += cp1252::fromUnicode(key + '=' + ini.value(sezione, key)) + "\r\n";
+            for (const QByteArray& line : ini.keyLines(sezione))
+                section += line + "\r\n";
         }
     } else if (fileIni.isEmpty() && !sezione.isEmpty()) {
         section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     bool hasKey(const QString& section, const QString& key) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;   // in file order, each once
+    // The key=value lines of the section as they stand in the file, in file order.
+    QByteArrayList keyLines(const QString& section) const;
 
     // Value of the first line of the key, blanks around it removed; def when missing.
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;

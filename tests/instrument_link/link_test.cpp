@@ -148,18 +148,20 @@ TEST(LinkFraming, RequestWithAnIniSection)
                      0x4F, 0x5D, 0x0D, 0x0A, 0x33, 0x44, 0x03})
                   .toHex(' '));
 
+    // The line software's file names differ from the disk's in case.
     QTemporaryDir dir;
     const QString ini = dir.filePath("esito.ini");
-    QFile f(ini);
+    QFile f(dir.filePath("Esito.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ESITO]\r\nCO=0.12\r\nHC=34\r\n[ALTRO]\r\nX=1\r\n");
+    f.write("[ESITO]\r\nCO=0.12\r\n; nota\r\nHC = 34\r\nCO=0.13\r\n[ALTRO]\r\nX=1\r\n");
     f.close();
 
     link.Crea_domanda_conesito({"et"}, "MANCA", ini);
     EXPECT_EQ(link.Domanda(), mctc::frame({"GAS", "1", "ET"}));
 
+    // Each key line of the section goes out as it stands.
     link.Crea_domanda_conesito({"et"}, "esito", ini);
-    const QByteArray body = "GAS\x17" "1\x17" "ET\x17[esito]\r\nCO=0.12\r\nHC=34\r\n";
+    const QByteArray body = "GAS\x17" "1\x17" "ET\x17[esito]\r\nCO=0.12\r\nHC = 34\r\nCO=0.13\r\n";
     EXPECT_EQ(link.Domanda(), mctc::STX + body + mctc::checksum(body, false) + mctc::ETX);
 }
 
