@@ -467,7 +467,8 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
         }
     } resume{alive, port};
 
-    doComReceiveData(data);
+    // A handler's exception is reported and reception goes on with the next frame.
+    SerialDriver::reportExceptions([&] { doComReceiveData(data); });
     if (!*alive)
         return;
     if (FCREALOG)
@@ -490,7 +491,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
             FRISPOSTA.clear();
             FINIZIO = false;
             FFINE = false;
-            processFrame(frame);
+            SerialDriver::reportExceptions([&] { processFrame(frame); });
             if (!*alive)
                 return;
         } else if (FRISPOSTA.size() > maxFrameBytes) {

@@ -153,8 +153,13 @@ void SerialDriver::deliver(const QByteArray& chunk)
 {
     if (!OnReceiveData || chunk.isEmpty())
         return;
+    reportExceptions([&] { OnReceiveData(chunk); });
+}
+
+void SerialDriver::reportExceptions(const std::function<void()>& f)
+{
     try {
-        OnReceiveData(chunk);
+        f();
     } catch (const std::exception& e) {
         if (errorReport())
             errorReport()(e);

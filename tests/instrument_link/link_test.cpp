@@ -613,6 +613,30 @@ TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
     EXPECT_EQ(reported.size(), 1);
 }
 
+TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
+{
+    const ScopedErrorReport report;
+    link->OnCommandReceive = [this](TCONNECTAPPA*, const QByteArrayList& fields) {
+        received << fields;
+        if (fields.value(3) == "bad")
+            throw std::runtime_error("handler failed");
+    };
+    link->Crea_Domanda({"VA"});
+    port->receive(answer({"OPA", "1", "VA", "1"}) + answer({"OPA", "1", "VA", "bad"})
+                  + answer({"OPA", "1", "VA", "2"}));
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(link->Listadati().value(3), "2");
+    EXPECT_EQ(report.reported, QStringList({"handler failed"}));
+
+    // The same for the handler of the raw chunk.
+    received.clear();
+    link->OnComReceiveData = [](TCONNECTAPPA*, const QByteArray&) { throw std::runtime_error("chunk"); };
+    port->receive(answer({"OPA", "1", "VA", "3"}));
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_EQ(report.reported, QStringList({"handler failed", "chunk"}));
+    EXPECT_FALSE(port->pollingPaused());
+}
+
 // ---- dates ----
 
 TEST(LinkDates, MctcDates)
