@@ -43,7 +43,7 @@ void FakeSerialDriver::pollingResumed()
 {
     if (m_pending.isEmpty())
         return;
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, &m_context, [this] {
         while (!m_pending.isEmpty() && !pollingPaused())
             deliver(m_pending.takeFirst());
     });

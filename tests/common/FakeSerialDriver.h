@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 
@@ -39,6 +40,7 @@ private:
     bool m_open = false;
     QByteArray m_current;
     QByteArrayList m_pending;
+    QObject m_context;   // the resume timer dies with the fake
 };
 
 // Collects what the receive error report gets while in scope, then hands the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -635,6 +636,20 @@ TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
     EXPECT_EQ(received.size(), 1);
     EXPECT_EQ(report.reported, QStringList({"handler failed", "chunk"}));
     EXPECT_FALSE(port->pollingPaused());
+}
+
+TEST(FakeSerialDriverTest, FreedBeforeItsResumeRunsDeliversNothing)
+{
+    int delivered = 0;
+    auto fake = std::make_unique<FakeSerialDriver>();
+    fake->OnReceiveData = [&delivered](const QByteArray&) { ++delivered; };
+    fake->Connect();
+    fake->PausePolling();
+    fake->receive("x");
+    fake->ContinuePolling();
+    fake.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
 }
 
 // ---- dates ----
