@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +184,57 @@ TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
     // Whatever the port left for later runs now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+TEST(LinkOverPtyValidated, TheSimulatorsAnswersPassValidation)
+{
+    const std::pair<QByteArray, QByteArrayList> kinds[] = {
+        {"OPA", {"ST", "AZ"}},
+        {"RPM", {"VE", "TO", "TP", "ST"}},
+    };
+    for (const auto& [kind, others] : kinds) {
+        SCOPED_TRACE(kind.constData());
+        InstrumentSim sim(kind);
+        if (!sim.start())
+            GTEST_SKIP() << "no pseudo-terminal can be made here";
+        TCONNECTAPPA link;
+        link.setStrumento(kind);
+        link.setVerificaComando(true);
+        link.setMilliSecTimeOut(2000);
+        link.Setta_porta(sim.portPath(), 9600);
+        ASSERT_TRUE(link.Open());
+        QByteArrayList errors;
+        link.onErrore = [&errors](TCONNECTAPPA*, const QByteArray& text, quint8) { errors << text; };
+        EXPECT_TRUE(link.Crea_Invia_Domanda({"ID"}));
+        EXPECT_EQ(link.LEGGIVALORE("DATASCAD"), sim.values().DATASCAD);
+        EXPECT_TRUE(link.Crea_Invia_Domanda({"VA"}));
+        EXPECT_EQ(link.LEGGIVALORE("MISURA"), sim.values().MISURA);
+        for (const QByteArray& command : others)
+            EXPECT_TRUE(link.Crea_Invia_Domanda({command})) << command.constData();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    }
+}
+
+TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
+{
+    InstrumentSim sim("OPA");
+    if (!sim.start())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    InstrumentSim::Script s;
+    s.garbage = QByteArray(1 << 20, 'x');   // far more than the line holds
+    sim.setScript(s);
+    const int fd = ::open(sim.portPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const QByteArray request = mctc::frame({"OPA", "1", "ID"});
+    ASSERT_EQ(::write(fd, request.constData(), size_t(request.size())), request.size());
+    ::close(fd);
+    for (int i = 0; i < 200 && sim.requestCount() == 0; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(sim.requestCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    sim.stop();
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
