@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
@@ -33,6 +34,7 @@ class InTempFolder {
 public:
     InTempFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
     ~InTempFolder() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.path(); }
     QByteArray read(const QString& name) const
     {
         QFile f(m_dir.filePath(name));
@@ -445,6 +447,70 @@ TEST_F(LinkTest, PendingRequestIsWaitedForBeforeTheNextWrite)
     EXPECT_TRUE(link->Invia_Domanda());   // gave up on the pending answer without writing
     EXPECT_EQ(port->requests.size(), 1);
     EXPECT_GE(tb.nowMs() - start, 2000);
+}
+
+TEST_F(LinkTest, LateAnswerIsStoredAndAnnouncedAfterTheGiveUp)
+{
+    link->setMaxTentativi(0);
+    const QByteArrayList late = {"OPA", "1", "ST", "\x81"};
+    answerRequest(1, answer(late), 1500);
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(link->MessageError(), "Nessuna risposta dal comando");
+    EXPECT_TRUE(received.isEmpty());
+    tb.advance(1000);
+    EXPECT_EQ(received, QList<QByteArrayList>({late}));
+    EXPECT_EQ(link->Listadati(), late);
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Nessuna risposta dal comando"}));
+}
+
+TEST_F(LinkTest, ExceptionFromOnCommandSendIsLoggedAndTheExchangeGoesOn)
+{
+    InTempFolder folder;
+    link->setCreaLog(true);
+    link->OnCommandSend = [](TCONNECTAPPA*) { throw std::runtime_error("handler failed"); };
+    answerRequest(1, answer({"OPA", "1", "AZ"}));
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+    const QByteArray log = folder.read("OPA.log");
+    EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
+    EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinkTest, UnwritableLogsLeaveTheExchangeAlone)
+{
+    InTempFolder folder;
+    // Folders where the files would go: no write can succeed, whoever runs the test.
+    for (const char* name : {"OPA.log", "COM.log"})
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+    link->setCreaLog(true);
+    answerRequest(1, answer(kIdAnswer));
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(link->LEGGIVALORE("MARCA"), "ACME");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinkTest, KindThatIsNoFileNameWritesNoLog)
+{
+    InTempFolder outer;
+    QDir(outer.path()).mkpath("run/sub");
+    QDir::setCurrent(outer.path() + "/run");
+    link->setCreaLog(true);
+    for (const QByteArray kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
+                                  QByteArray("..")}) {
+        SCOPED_TRACE(kind.constData());
+        link->setStrumento(kind);
+        port->onRequest = nullptr;
+        port->requests.clear();
+        answerRequest(1, answer({kind, "1", "AZ"}));
+        EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+        link->LEGGIVALORE("MISURA");
+    }
+    QStringList written;
+    QDirIterator it(outer.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QDir(outer.path()).relativeFilePath(it.next());
+    written.sort();
+    EXPECT_EQ(written.join(", ").toStdString(), "run/COM.log");
 }
 
 // ---- reception ----
