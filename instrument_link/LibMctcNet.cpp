@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "FieldValidation.h"
+#include "FileLookup.h"
 #include "IniFile.h"
 #include "LogLine.h"
 #include "MctcDate.h"
@@ -10,7 +11,7 @@
 #include "Timebase.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -245,12 +246,13 @@ void TCONNECTAPPA::Crea_domanda_conesito(const QByteArrayList& values, const QSt
     registerRequest(fields.first());
 
     QByteArray section;
-    if (!fileIni.isEmpty() && !sezione.isEmpty() && QFile::exists(fileIni)) {
-        const IniFile ini(fileIni);
+    const QFileInfo iniInfo(fileIni);
+    if (!fileIni.isEmpty() && !sezione.isEmpty() && existsCi(iniInfo.path(), iniInfo.fileName())) {
+        const IniFile ini(resolveCi(iniInfo.path(), iniInfo.fileName()));
         if (ini.hasSection(sezione)) {
             section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";
-            for (const QString& key : ini.keys(sezione))
-                section += cp1252::fromUnicode(key + '=' + ini.value(sezione, key)) + "\r\n";
+            for (const QByteArray& line : ini.keyLines(sezione))
+                section += line + "\r\n";
         }
     } else if (fileIni.isEmpty() && !sezione.isEmpty()) {
         section = "[" + cp1252::fromUnicode(sezione) + "]\r\n";
@@ -308,8 +310,7 @@ bool TCONNECTAPPA::Invia_Domanda()
     if (!*alive)
         return false;
 
-    if (FFREQAGG > 0)
-        QThread::msleep(ulong(FFREQAGG));
+    timebase().sleepMs(FFREQAGG);
 
     const QByteArray request = FDOMANDA;
     try {
@@ -373,11 +374,12 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
                 continue;
             if (FNTENTATIVI < FMAXTENTATIVI) {
                 ++FNTENTATIVI;
-                attemptStart = timebase().nowMs();
                 FCOMANDORICEVUTO = true;
                 const bool written = Invia_Domanda();
                 if (!*alive)
                     return true;
+                // The time-out counts from the write, after the FreqAgg pause.
+                attemptStart = timebase().nowMs();
                 if (!written) {
                     // Reported as a failed first write is.
                     ERRORSTR = MsgErrore.DESCRIZIONE;
@@ -465,7 +467,8 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
         }
     } resume{alive, port};
 
-    doComReceiveData(data);
+    // A handler's exception is reported and reception goes on with the next frame.
+    SerialDriver::reportExceptions([&] { doComReceiveData(data); });
     if (!*alive)
         return;
     if (FCREALOG)
@@ -488,7 +491,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
             FRISPOSTA.clear();
             FINIZIO = false;
             FFINE = false;
-            processFrame(frame);
+            SerialDriver::reportExceptions([&] { processFrame(frame); });
             if (!*alive)
                 return;
         } else if (FRISPOSTA.size() > maxFrameBytes) {
@@ -704,6 +707,8 @@ QByteArray TCONNECTAPPA::Datetomctcdate(TDateTime value)
 bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteArray& DATAMCTC)
 {
     Q_UNUSED(DATAMCTC);
+    // The message boxes run a modal loop, inside which the link may be freed.
+    const auto alive = m_alive;
     bool allowed = true;
     if (dateValue(timebase().localNow().date()) > Mctcdatetodate(LEGGICAMPO(7, false))) {
         PromptRequest question;
@@ -712,6 +717,8 @@ bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteAr
         question.icon = QMessageBox::Question;
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         allowed = prompt(question) == QMessageBox::Yes;
+        if (!*alive)
+            return false;
     }
     if (LEGGICAMPO(9, false) != VERMCTC) {
         PromptRequest warning;

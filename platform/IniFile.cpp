@@ -115,6 +115,15 @@ QStringList IniFile::keys(const QString& section) const
     return out;
 }
 
+QByteArrayList IniFile::keyLines(const QString& section) const
+{
+    QByteArrayList out;
+    for (const Line& line : m_lines)
+        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section))
+            out << line.raw;
+    return out;
+}
+
 QString IniFile::value(const QString& section, const QString& key, const QString& def) const
 {
     const int i = findKey(section, key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // Keys and values are read from the first section of the name; a repeated
     // section stays in the file but is not read.
     QStringList keys(const QString& section) const;   // in file order, each once
+    // The key=value lines of the section as they stand in the file, in file order.
+    QByteArrayList keyLines(const QString& section) const;
 
     // Value of the first line of the key, blanks and then a pair of quotes
     // (" or ') around it removed; def when missing.

@@ -56,6 +56,8 @@ public:
     // application may hand in its general error report. Returns the previous one.
     static std::function<void(const std::exception&)> setErrorReport(
         std::function<void(const std::exception&)> report);
+    // Runs f; what it throws goes to the error report and no further.
+    static void reportExceptions(const std::function<void()>& f);
 
 protected:
     // Hands one chunk to OnReceiveData, catching what the handler throws.

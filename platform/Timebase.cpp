@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -44,6 +45,12 @@ Timebase* systemTimebase()
 thread_local Timebase* t_current = nullptr;
 
 } // namespace
+
+void Timebase::sleepMs(qint64 ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
 
 Timebase& timebase()
 {
@@ -95,6 +102,11 @@ void FakeTimebase::waitForEvents(qint64 maxMs)
         target = std::min(target, std::max(s.at, m_now));
     m_now = target;
     runDue();
+}
+
+void FakeTimebase::sleepMs(qint64 ms)
+{
+    m_now += std::max<qint64>(ms, 0);
 }
 
 void FakeTimebase::advance(qint64 ms)

@@ -19,6 +19,8 @@ public:
     // Sleeps in the event loop until an event arrives or maxMs have passed,
     // then processes what is waiting. Uses no processor time while asleep.
     virtual void waitForEvents(qint64 maxMs) = 0;
+    // Sleeps ms without processing any event.
+    virtual void sleepMs(qint64 ms);
 };
 
 Timebase& timebase();   // the one in use on this thread
@@ -50,6 +52,8 @@ public:
     QDateTime localNow() const override { return m_start.addMSecs(m_now); }
     void processEvents() override;
     void waitForEvents(qint64 maxMs) override;
+    // Moves the clock; what falls due runs at the next processing of events.
+    void sleepMs(qint64 ms) override;
 
     void advance(qint64 ms);   // moves the clock, running the actions that fall due
     // Runs action when the clock reaches atMs (absolute fake milliseconds).

@@ -43,8 +43,19 @@ void FakeSerialDriver::pollingResumed()
 {
     if (m_pending.isEmpty())
         return;
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, &m_context, [this] {
         while (!m_pending.isEmpty() && !pollingPaused())
             deliver(m_pending.takeFirst());
     });
+}
+
+ScopedErrorReport::ScopedErrorReport()
+    : m_previous(SerialDriver::setErrorReport(
+          [this](const std::exception& e) { reported << QString::fromLocal8Bit(e.what()); }))
+{
+}
+
+ScopedErrorReport::~ScopedErrorReport()
+{
+    SerialDriver::setErrorReport(std::move(m_previous));
 }

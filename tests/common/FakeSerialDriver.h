@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QObject>
+#include <QStringList>
 #include <functional>
 
 // An in-memory port: bytes written are kept, received chunks are fed in by
@@ -38,4 +40,20 @@ private:
     bool m_open = false;
     QByteArray m_current;
     QByteArrayList m_pending;
+    QObject m_context;   // the resume timer dies with the fake
+};
+
+// Collects what the receive error report gets while in scope, then hands the
+// report back to the previous one.
+class ScopedErrorReport {
+public:
+    ScopedErrorReport();
+    ~ScopedErrorReport();
+    ScopedErrorReport(const ScopedErrorReport&) = delete;
+    ScopedErrorReport& operator=(const ScopedErrorReport&) = delete;
+
+    QStringList reported;
+
+private:
+    std::function<void(const std::exception&)> m_previous;
 };

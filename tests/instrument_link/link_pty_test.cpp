@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,92 @@ TEST_F(LinkOverPty, WaitingForASilentInstrumentSleeps)
     EXPECT_LT(cpu, 0.1);
 }
 
+TEST_F(LinkOverPty, VanishedInstrumentIsAFailedWrite)
+{
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
+    sim.stop();   // the other end of the line is gone, as with an unplugged adapter
+    link.setMaxTentativi(3);
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"ST"}));
+    const QByteArray text = "Errore durante l'invio sulla porta \\\\.\\" + sim.portPath().toLocal8Bit();
+    EXPECT_EQ(link.MessageError(), text);
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): " + text}));
+    EXPECT_EQ(types, std::vector<int>({1}));
+}
+
+TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
+{
+    InstrumentSim sim("OPA");
+    if (!sim.start())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    auto* link = new TCONNECTAPPA;
+    link->setStrumento("OPA");
+    link->setMilliSecTimeOut(2000);
+    link->Setta_porta(sim.portPath(), 9600);
+    ASSERT_TRUE(link->Open());
+    bool freed = false;
+    // Frees the link, its driver and port inside the port's own read notification.
+    link->OnCommandReceive = [&freed](TCONNECTAPPA* l, const QByteArrayList&) {
+        freed = true;
+        delete l;
+    };
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ID"}));
+    EXPECT_TRUE(freed);
+    // Whatever the port left for later runs now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TEST(LinkOverPtyValidated, TheSimulatorsAnswersPassValidation)
+{
+    const std::pair<QByteArray, QByteArrayList> kinds[] = {
+        {"OPA", {"ST", "AZ"}},
+        {"RPM", {"VE", "TO", "TP", "ST"}},
+    };
+    for (const auto& [kind, others] : kinds) {
+        SCOPED_TRACE(kind.constData());
+        InstrumentSim sim(kind);
+        if (!sim.start())
+            GTEST_SKIP() << "no pseudo-terminal can be made here";
+        TCONNECTAPPA link;
+        link.setStrumento(kind);
+        link.setVerificaComando(true);
+        link.setMilliSecTimeOut(2000);
+        link.Setta_porta(sim.portPath(), 9600);
+        ASSERT_TRUE(link.Open());
+        QByteArrayList errors;
+        link.onErrore = [&errors](TCONNECTAPPA*, const QByteArray& text, quint8) { errors << text; };
+        EXPECT_TRUE(link.Crea_Invia_Domanda({"ID"}));
+        EXPECT_EQ(link.LEGGIVALORE("DATASCAD"), sim.values().DATASCAD);
+        EXPECT_TRUE(link.Crea_Invia_Domanda({"VA"}));
+        EXPECT_EQ(link.LEGGIVALORE("MISURA"), sim.values().MISURA);
+        for (const QByteArray& command : others)
+            EXPECT_TRUE(link.Crea_Invia_Domanda({command})) << command.constData();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    }
+}
+
+TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
+{
+    InstrumentSim sim("OPA");
+    if (!sim.start())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    InstrumentSim::Script s;
+    s.garbage = QByteArray(1 << 20, 'x');   // far more than the line holds
+    sim.setScript(s);
+    const int fd = ::open(sim.portPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const QByteArray request = mctc::frame({"OPA", "1", "ID"});
+    ASSERT_EQ(::write(fd, request.constData(), size_t(request.size())), request.size());
+    ::close(fd);
+    for (int i = 0; i < 200 && sim.requestCount() == 0; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(sim.requestCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    sim.stop();
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
 {
     InstrumentSim sim("RPM");
@@ -154,13 +244,19 @@ TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
         GTEST_SKIP() << "no pseudo-terminal can be made here";
     auto driver = createSerialDriver();
     driver->setPortName("\\\\.\\" + sim.portPath());
-    driver->setHwFlow(1);
-    driver->EnableDTROnOpen = true;
-    EXPECT_TRUE(driver->Connect());
-    EXPECT_TRUE(driver->Connected());
-    EXPECT_TRUE(driver->Connect());
-    driver->Disconnect();
-    EXPECT_FALSE(driver->Connected());
+    // A pseudo-terminal has no modem lines: setting DTR and RTS fails there.
+    for (const bool dtr : {true, false}) {
+        for (const int hwFlow : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "DTR " << dtr << ", hardware flow " << hwFlow);
+            driver->setHwFlow(hwFlow);
+            driver->EnableDTROnOpen = dtr;
+            EXPECT_TRUE(driver->Connect());
+            EXPECT_TRUE(driver->Connected());
+            EXPECT_TRUE(driver->Connect());
+            driver->Disconnect();
+            EXPECT_FALSE(driver->Connected());
+        }
+    }
 
     driver->setPortName("\\\\.\\/dev/kestrova-no-such-port");
     EXPECT_FALSE(driver->Connect());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
@@ -32,6 +34,7 @@ class InTempFolder {
 public:
     InTempFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
     ~InTempFolder() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.path(); }
     QByteArray read(const QString& name) const
     {
         QFile f(m_dir.filePath(name));
@@ -148,18 +151,20 @@ TEST(LinkFraming, RequestWithAnIniSection)
                      0x4F, 0x5D, 0x0D, 0x0A, 0x33, 0x44, 0x03})
                   .toHex(' '));
 
+    // The line software's file names differ from the disk's in case.
     QTemporaryDir dir;
     const QString ini = dir.filePath("esito.ini");
-    QFile f(ini);
+    QFile f(dir.filePath("Esito.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ESITO]\r\nCO=0.12\r\nHC=34\r\n[ALTRO]\r\nX=1\r\n");
+    f.write("[ESITO]\r\nCO=0.12\r\n; nota\r\nHC = 34\r\nCO=0.13\r\n[ALTRO]\r\nX=1\r\n");
     f.close();
 
     link.Crea_domanda_conesito({"et"}, "MANCA", ini);
     EXPECT_EQ(link.Domanda(), mctc::frame({"GAS", "1", "ET"}));
 
+    // Each key line of the section goes out as it stands.
     link.Crea_domanda_conesito({"et"}, "esito", ini);
-    const QByteArray body = "GAS\x17" "1\x17" "ET\x17[esito]\r\nCO=0.12\r\nHC=34\r\n";
+    const QByteArray body = "GAS\x17" "1\x17" "ET\x17[esito]\r\nCO=0.12\r\nHC = 34\r\nCO=0.13\r\n";
     EXPECT_EQ(link.Domanda(), mctc::STX + body + mctc::checksum(body, false) + mctc::ETX);
 }
 
@@ -300,6 +305,21 @@ TEST_F(LinkTest, AnswerToTheLastWriteIsWaitedFor)
     EXPECT_EQ(port->requests.size(), 2);
 }
 
+TEST_F(LinkTest, FreqAggPausesBeforeEachWriteAndEachWriteGetsItsTimeOut)
+{
+    link->setFreqAgg(200);
+    link->setMaxTentativi(1);
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(port->requests.size(), 2);
+    EXPECT_GE(tb.nowMs(), 2 * (200 + 1000));
+    EXPECT_LT(tb.nowMs(), 2 * (200 + 1000) + 100);
+
+    link->setFreqAgg(500);
+    answerRequest(2 + 2, answer({"OPA", "1", "ST", "\x81"}), 900);
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(link->NTentativi(), 1);
+}
+
 TEST_F(LinkTest, MaxTentativiZeroWritesOnceAndCountsAnAnswerThatCame)
 {
     link->setMaxTentativi(0);
@@ -427,6 +447,70 @@ TEST_F(LinkTest, PendingRequestIsWaitedForBeforeTheNextWrite)
     EXPECT_TRUE(link->Invia_Domanda());   // gave up on the pending answer without writing
     EXPECT_EQ(port->requests.size(), 1);
     EXPECT_GE(tb.nowMs() - start, 2000);
+}
+
+TEST_F(LinkTest, LateAnswerIsStoredAndAnnouncedAfterTheGiveUp)
+{
+    link->setMaxTentativi(0);
+    const QByteArrayList late = {"OPA", "1", "ST", "\x81"};
+    answerRequest(1, answer(late), 1500);
+    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+    EXPECT_EQ(link->MessageError(), "Nessuna risposta dal comando");
+    EXPECT_TRUE(received.isEmpty());
+    tb.advance(1000);
+    EXPECT_EQ(received, QList<QByteArrayList>({late}));
+    EXPECT_EQ(link->Listadati(), late);
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Nessuna risposta dal comando"}));
+}
+
+TEST_F(LinkTest, ExceptionFromOnCommandSendIsLoggedAndTheExchangeGoesOn)
+{
+    InTempFolder folder;
+    link->setCreaLog(true);
+    link->OnCommandSend = [](TCONNECTAPPA*) { throw std::runtime_error("handler failed"); };
+    answerRequest(1, answer({"OPA", "1", "AZ"}));
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+    const QByteArray log = folder.read("OPA.log");
+    EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
+    EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinkTest, UnwritableLogsLeaveTheExchangeAlone)
+{
+    InTempFolder folder;
+    // Folders where the files would go: no write can succeed, whoever runs the test.
+    for (const char* name : {"OPA.log", "COM.log"})
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+    link->setCreaLog(true);
+    answerRequest(1, answer(kIdAnswer));
+    EXPECT_TRUE(link->Crea_Invia_Domanda({"ID"}));
+    EXPECT_EQ(link->LEGGIVALORE("MARCA"), "ACME");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinkTest, KindThatIsNoFileNameWritesNoLog)
+{
+    InTempFolder outer;
+    QDir(outer.path()).mkpath("run/sub");
+    QDir::setCurrent(outer.path() + "/run");
+    link->setCreaLog(true);
+    for (const QByteArray kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
+                                  QByteArray("..")}) {
+        SCOPED_TRACE(kind.constData());
+        link->setStrumento(kind);
+        port->onRequest = nullptr;
+        port->requests.clear();
+        answerRequest(1, answer({kind, "1", "AZ"}));
+        EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+        link->LEGGIVALORE("MISURA");
+    }
+    QStringList written;
+    QDirIterator it(outer.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QDir(outer.path()).relativeFilePath(it.next());
+    written.sort();
+    EXPECT_EQ(written.join(", ").toStdString(), "run/COM.log");
 }
 
 // ---- reception ----
@@ -582,9 +666,8 @@ TEST_F(LinkTest, ReadOutAfterAnError)
 
 TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
 {
-    QStringList reported;
-    auto previous =
-        SerialDriver::setErrorReport([&](const std::exception& e) { reported << QString::fromLocal8Bit(e.what()); });
+    const ScopedErrorReport report;
+    const QStringList& reported = report.reported;
     link->OnCommandReceive = [](TCONNECTAPPA* l, const QByteArrayList& fields) {
         TCONNECTAPPA::Mctcdatetodate(fields.value(3));
         l->setNumComandi(l->NumComandi());
@@ -595,7 +678,44 @@ TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
     EXPECT_FALSE(port->pollingPaused());
     port->receive(answer({"OPA", "1", "VA", "31122010"}));
     EXPECT_EQ(reported.size(), 1);
-    SerialDriver::setErrorReport(previous);
+}
+
+TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
+{
+    const ScopedErrorReport report;
+    link->OnCommandReceive = [this](TCONNECTAPPA*, const QByteArrayList& fields) {
+        received << fields;
+        if (fields.value(3) == "bad")
+            throw std::runtime_error("handler failed");
+    };
+    link->Crea_Domanda({"VA"});
+    port->receive(answer({"OPA", "1", "VA", "1"}) + answer({"OPA", "1", "VA", "bad"})
+                  + answer({"OPA", "1", "VA", "2"}));
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(link->Listadati().value(3), "2");
+    EXPECT_EQ(report.reported, QStringList({"handler failed"}));
+
+    // The same for the handler of the raw chunk.
+    received.clear();
+    link->OnComReceiveData = [](TCONNECTAPPA*, const QByteArray&) { throw std::runtime_error("chunk"); };
+    port->receive(answer({"OPA", "1", "VA", "3"}));
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_EQ(report.reported, QStringList({"handler failed", "chunk"}));
+    EXPECT_FALSE(port->pollingPaused());
+}
+
+TEST(FakeSerialDriverTest, FreedBeforeItsResumeRunsDeliversNothing)
+{
+    int delivered = 0;
+    auto fake = std::make_unique<FakeSerialDriver>();
+    fake->OnReceiveData = [&delivered](const QByteArray&) { ++delivered; };
+    fake->Connect();
+    fake->PausePolling();
+    fake->receive("x");
+    fake->ContinuePolling();
+    fake.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
 }
 
 // ---- dates ----
@@ -642,6 +762,21 @@ TEST_F(LinkTest, VerificaDatiMctcNet)
             EXPECT_TRUE(shown[1].contains("non supporta la versione Mctc Net"));
         }
     }
+}
+
+TEST_F(LinkTest, VerificaDatiMctcNetOnALinkFreedByItsQuestion)
+{
+    ScopedPromptHandler handler([this](const PromptRequest&) {
+        link.reset();
+        return QMessageBox::Yes;
+    });
+    link->Crea_Domanda({"ID"});
+    QByteArrayList fields = kIdAnswer;
+    fields[7] = "01012010";
+    port->receive(answer(fields));
+    TCONNECTAPPA* raw = link.get();
+    EXPECT_FALSE(raw->VERIFICA_DATIMCTCNET("100", ""));
+    EXPECT_EQ(link, nullptr);
 }
 
 } // namespace

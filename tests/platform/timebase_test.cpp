@@ -55,3 +55,15 @@ TEST(FakeTimebase, WaitJumpsToTheNextActionOrTheDeadline)
     EXPECT_EQ(fake.nowMs(), 5500);
     EXPECT_EQ(fake.localNow(), QDateTime(QDate(2013, 3, 5), QTime(14, 7, 14, 505)));
 }
+
+TEST(FakeTimebase, SleepMovesTheClockAndRunsNothingUntilEventsAreProcessed)
+{
+    FakeTimebase tb;
+    bool ran = false;
+    tb.after(100, [&] { ran = true; });
+    tb.sleepMs(250);
+    EXPECT_EQ(tb.nowMs(), 250);
+    EXPECT_FALSE(ran);
+    tb.processEvents();
+    EXPECT_TRUE(ran);
+}

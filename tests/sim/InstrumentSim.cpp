@@ -2,6 +2,8 @@
 
 #include "MctcFrame.h"
 
+#include <QDate>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,10 +49,19 @@ InstrumentSim::Script detached(const InstrumentSim::Script& s)
 
 } // namespace
 
+QByteArray InstrumentSim::expiryInSixMonths()
+{
+    return QDate::currentDate().addMonths(6).toString(QStringLiteral("ddMMyyyy")).toLatin1();
+}
+
 InstrumentSim::InstrumentSim(const QByteArray& kind, const QByteArray& address)
     : m_kind(kind)
     , m_address(address)
 {
+    if (kind == "RPM") {
+        m_values.MISURA = "0";
+        m_values.TOLIO = "0.0";
+    }
 }
 
 InstrumentSim::~InstrumentSim()
@@ -67,6 +78,8 @@ bool InstrumentSim::start()
     cfmakeraw(&raw);
     if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
         return false;
+    // Writes never block: a full line waits in writeAll, which stop() can end.
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     // The slave stays open here too, so the master never sees a hang-up
     // while the program under test has the port closed.
     if (pipe(m_wake) != 0) {
@@ -162,7 +175,7 @@ QByteArrayList InstrumentSim::builtInAnswer(const QByteArray& command) const
         if (command == "VE")
             return {v.MISURA, v.TOLIO};
         if (command == "TO" || command == "TP")
-            return {v.TOLIO};
+            return {QByteArray::number(qRound(v.TOLIO.toDouble()))};
         if (command == "ST" || command == "RU" || command == "CI" || command == "TE" || command == "MO")
             return {};
     }
@@ -255,13 +268,19 @@ void InstrumentSim::handle(const QByteArray& frame)
 void InstrumentSim::writeAll(const QByteArray& data)
 {
     qsizetype done = 0;
-    while (done < data.size()) {
+    while (done < data.size() && m_running) {
         const ssize_t n = ::write(m_master, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            return;
+        if (n >= 0) {
+            done += n;
+            continue;
         }
-        done += n;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return;
+        // Nobody reads the line (the port is closed): wait for room or for stop().
+        pollfd fds[2] = {{m_master, POLLOUT, 0}, {m_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
     }
 }

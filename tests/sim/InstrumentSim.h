@@ -13,25 +13,31 @@
 // its kind and address from its own thread, with the values held below.
 class InstrumentSim {
 public:
-    // What the instrument reports.
+    // Six months from today, ddmmyyyy: an expiry date the link accepts.
+    static QByteArray expiryInSixMonths();
+
+    // What the instrument reports, each in its command's number format. The
+    // defaults are the opacimeter's; an engine-speed counter starts with
+    // MISURA "0" and TOLIO "0.0".
     struct Values {
         // "ID"
         QByteArray MARCA = "KESTROVA";
         QByteArray MODELLO = "SIM-1";
         QByteArray NUMOMOLOG = "OM0001";
         QByteArray NUMSERIE = "SN0001";
-        QByteArray DATASCAD = "31122099";
+        QByteArray DATASCAD = expiryInSixMonths();
         QByteArray NUMVER = "1.00";
         QByteArray VERMCTCNET = "100";
         // "ST": the status byte (opacimeter)
         quint8 STATO = 0x81;
         // "VA": the opacimeter's MISURA, GIRIMOT, PICCOMISURA, PICCOGIRI, TOLIO;
-        // the counter's MISURA (engine speed) and TOLIO
-        QByteArray MISURA = "00.00";
-        QByteArray GIRIMOT = "0000";
-        QByteArray PICCOMISURA = "00.00";
-        QByteArray PICCOGIRI = "0000";
-        QByteArray TOLIO = "00.00";
+        // the counter's MISURA (engine speed); its "VE" adds TOLIO, and its
+        // "TO" and "TP" give TOLIO in whole degrees
+        QByteArray MISURA = "0.00";
+        QByteArray GIRIMOT = "0";
+        QByteArray PICCOMISURA = "0.00";
+        QByteArray PICCOGIRI = "0";
+        QByteArray TOLIO = "0.00";
     };
 
     // How it misbehaves.
