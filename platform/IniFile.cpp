@@ -69,7 +69,7 @@ int IniFile::findHeader(const QString& section) const
     return -1;
 }
 
-std::vector<int> IniFile::keyLines(const QString& section) const
+std::vector<int> IniFile::keyLineIndexes(const QString& section) const
 {
     // Only the first section of that name is read, as Windows does.
     std::vector<int> out;
@@ -81,7 +81,7 @@ std::vector<int> IniFile::keyLines(const QString& section) const
 
 int IniFile::findKey(const QString& section, const QString& key) const
 {
-    for (int i : keyLines(section))
+    for (int i : keyLineIndexes(section))
         if (sameName(m_lines[i].key, key))
             return i;
     return -1;
@@ -109,7 +109,7 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList out;
-    for (int i : keyLines(section))
+    for (int i : keyLineIndexes(section))
         if (!out.contains(m_lines[i].key, Qt::CaseInsensitive))
             out << m_lines[i].key;
     return out;
@@ -118,9 +118,8 @@ QStringList IniFile::keys(const QString& section) const
 QByteArrayList IniFile::keyLines(const QString& section) const
 {
     QByteArrayList out;
-    for (const Line& line : m_lines)
-        if (!line.isHeader && !line.key.isEmpty() && sameName(line.section, section))
-            out << line.raw;
+    for (int i : keyLineIndexes(section))
+        out << m_lines[i].raw;
     return out;
 }
 

@@ -50,7 +50,7 @@ private:
         bool isHeader = false;
         QString key;         // empty unless a key=value line
     };
-    std::vector<int> keyLines(const QString& section) const;
+    std::vector<int> keyLineIndexes(const QString& section) const;
     int findKey(const QString& section, const QString& key) const;
     int findHeader(const QString& section) const;
 
