@@ -733,10 +733,22 @@ bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteAr
 
 // ---- events and errors ----
 
+namespace {
+
+// Calls an event handler through a copy, so that a handler that frees the link
+// (and with it the handler member) keeps running on live captures.
+template <typename Handler, typename... Args>
+void raiseEvent(const Handler& handler, Args&&... args)
+{
+    if (const Handler keep = handler)
+        keep(std::forward<Args>(args)...);
+}
+
+} // namespace
+
 void TCONNECTAPPA::doCodErrore(const QByteArray& CODERRORE)
 {
-    if (onCodErrore)
-        onCodErrore(this, CODERRORE);
+    raiseEvent(onCodErrore, this, CODERRORE);
 }
 
 void TCONNECTAPPA::doErrore(const QByteArray& ERRORE, quint8 Tipoerrore)
@@ -747,16 +759,13 @@ void TCONNECTAPPA::doErrore(const QByteArray& ERRORE, quint8 Tipoerrore)
     MsgErrore.APPA = FSTRUMENTO;
     MsgErrore.DESCRIZIONE = MsgErrore.APPA + "-(" + MsgErrore.COMANDO + "): " + ERRORE;
     FERRORE = true;
-    if (onErrore) {
-        const QByteArray text = MsgErrore.DESCRIZIONE;
-        onErrore(this, text, Tipoerrore);
-    }
+    const QByteArray text = MsgErrore.DESCRIZIONE;
+    raiseEvent(onErrore, this, text, Tipoerrore);
 }
 
 void TCONNECTAPPA::doComReceiveData(const QByteArray& dato)
 {
-    if (OnComReceiveData)
-        OnComReceiveData(this, dato);
+    raiseEvent(OnComReceiveData, this, dato);
 }
 
 void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
@@ -774,34 +783,30 @@ void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
             setChiavePubblica(LEGGIVALORE("MODULOCHIAVE"), esponente);
         }
     }
-    if (*alive && OnCommandReceive)
-        OnCommandReceive(this, fields);
+    if (*alive)
+        raiseEvent(OnCommandReceive, this, fields);
 }
 
 void TCONNECTAPPA::doCommandSending(QByteArrayList& packet)
 {
-    if (OnCommandSending)
-        OnCommandSending(this, packet);
+    raiseEvent(OnCommandSending, this, packet);
 }
 
 void TCONNECTAPPA::doRicercaSeriale(int Stato, const QString& Porta, const QString& BaudeRate,
                                     const QString& Indirizzo)
 {
     fStatoRicercaSeriale = Stato;
-    if (OnRicercaSeriale)
-        OnRicercaSeriale(this, Stato, Porta, BaudeRate, Indirizzo);
+    raiseEvent(OnRicercaSeriale, this, Stato, Porta, BaudeRate, Indirizzo);
 }
 
 void TCONNECTAPPA::doCommandSend()
 {
-    if (OnCommandSend)
-        OnCommandSend(this);
+    raiseEvent(OnCommandSend, this);
 }
 
 void TCONNECTAPPA::doVerificaSezione(const QByteArray& sezione, bool& valid)
 {
-    if (OnVerificaSezione)
-        OnVerificaSezione(this, sezione, valid);
+    raiseEvent(OnVerificaSezione, this, sezione, valid);
 }
 
 // ---- logs ----

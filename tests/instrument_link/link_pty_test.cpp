@@ -174,13 +174,18 @@ TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
     link->Setta_porta(sim.portPath(), 9600);
     ASSERT_TRUE(link->Open());
     bool freed = false;
-    // Frees the link, its driver and port inside the port's own read notification.
-    link->OnCommandReceive = [&freed](TCONNECTAPPA* l, const QByteArrayList&) {
+    QByteArray seenAfterFree;
+    const QByteArray note(200, 'x');
+    // Frees the link, its driver and port inside the port's own read notification,
+    // then goes on with its own captures, which the link's handler member held.
+    link->OnCommandReceive = [&freed, &seenAfterFree, note](TCONNECTAPPA* l, const QByteArrayList&) {
         freed = true;
         delete l;
+        seenAfterFree = note;
     };
     EXPECT_FALSE(link->Crea_Invia_Domanda({"ID"}));
     EXPECT_TRUE(freed);
+    EXPECT_EQ(seenAfterFree, note);
     // Whatever the port left for later runs now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
