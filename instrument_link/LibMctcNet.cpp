@@ -11,6 +11,7 @@
 #include "Timebase.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
@@ -24,6 +25,25 @@ QByteArray withoutFirstAt(QByteArray text)
     const int at = text.indexOf('@');
     if (at >= 0)
         text.remove(at, 1);
+    return text;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Blanks every run of at least minRun hexadecimal digits.
+QByteArray withoutHexRuns(QByteArray text, int minRun)
+{
+    for (int i = 0; i < text.size();) {
+        int end = i;
+        while (end < text.size() && isHexDigit(text[end]))
+            ++end;
+        if (end - i >= minRun)
+            text.replace(i, end - i, QByteArray(end - i, '*'));
+        i = std::max(end, i + 1);
+    }
     return text;
 }
 
@@ -472,7 +492,8 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
     if (!*alive)
         return;
     if (FCREALOG)
-        Scrivi_Log("COM.log", "Risposta: " + withMarkers(data));
+        // A received piece may hold any few digits of the HASH.
+        Scrivi_Log("COM.log", "Risposta: " + withMarkers(keyInTransit() ? withoutHexRuns(data, 1) : data));
 
     for (char c : data) {
         if (c == mctc::STX) {
@@ -819,10 +840,21 @@ QByteArray TCONNECTAPPA::logName() const
     return FSTRUMENTO + ".log";
 }
 
+
+// The version-200 "TG" answer carries the HASH the session key is taken from:
+// no log keeps it, whole or in pieces.
+bool TCONNECTAPPA::keyInTransit() const
+{
+    return FCOMANDO == "TG" && FVERSIONEMCTC == 200;
+}
+
 void TCONNECTAPPA::Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const
 {
     if (fileName.isEmpty())
         return;
+    QByteArray line = withoutFirstAt(text);
+    if (keyInTransit())
+        line = withoutHexRuns(line, 8);
     const QString path = QDir::current().filePath(cp1252::toUnicode(fileName));
-    appendLogLine(path, timebase().localNow(), cp1252::toUnicode(withoutFirstAt(text)));
+    appendLogLine(path, timebase().localNow(), cp1252::toUnicode(line));
 }

@@ -233,6 +233,7 @@ private:
     QByteArray Decifra(const QByteArray& hex);
     void Genera_Chiave_Sessione() { FSESSIONE.Genera_Chiave_Sessione(); }
     void Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const;
+    bool keyInTransit() const;   // the exchange in progress brings the session key's source
     QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
     // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
     bool pumpUntil(qint64 deadlineMs, const std::function<bool()>& done);

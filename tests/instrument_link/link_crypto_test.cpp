@@ -201,3 +201,40 @@ TEST_F(LinkCryptoTest, BadModulusIsAnImportErrorOfTypeZero)
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(next.decrypt(link->CHIAVESESSIONERSA()), link->CHIAVE());
 }
+
+TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    link->setCreaLog(true);
+    link->setVersioneMctc(200);
+    // The HASH reaches the raw log in pieces.
+    const QByteArray tg = mctc::frame({"OPA", "1", "TG", "00001", "01012012", "OM123", kHash});
+    port->onRequest = [this, tg](const QByteArray&) {
+        for (int at = 0; at < tg.size(); at += 7)
+            tb.after(20 + at, [this, piece = tg.mid(at, 7)] { port->receive(piece); });
+    };
+    const bool exchanged = link->Crea_Invia_Domanda({"TG"});
+    const QByteArray readHash = link->LEGGIVALORE("HASH");
+    const QByteArray key = link->CHIAVE();
+    const QByteArray ivHex = "0A1B2C";
+    const bool next = exchange("ST", encryptedAnswer({"OPA", "1", "ST"}, ivHex, key, {QByteArray(1, char(0x81))}));
+    auto read = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray logs = read("OPA.log") + read("COM.log");
+    QDir::setCurrent(previous);
+
+    ASSERT_TRUE(exchanged);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(readHash, kHash);
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_TRUE(logs.contains("Risposta: "));
+    EXPECT_TRUE(logs.contains("NOMECAMPO:HASH"));
+    for (int i = 0; i + 6 <= kHash.size(); ++i)
+        EXPECT_FALSE(logs.contains(kHash.mid(i, 6))) << kHash.mid(i, 6).constData();
+    // Other exchanges are logged as they come.
+    EXPECT_TRUE(logs.contains(ivHex));
+}
