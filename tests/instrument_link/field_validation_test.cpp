@@ -116,8 +116,11 @@ struct Caso {
 
 void PrintTo(const Caso& c, std::ostream* os)
 {
+    // Long values are cut: the text names the test case.
+    const QByteArray hex = c.valore.toHex();
     *os << c.versione << " " << c.tipo << " " << c.comando << " field " << c.campo << " = \""
-        << c.valore.toHex().constData() << "\"";
+        << (hex.size() > 24 ? hex.left(24) + "..(" + QByteArray::number(c.valore.size()) + " bytes)" : hex).constData()
+        << "\"";
 }
 
 class FieldChecks : public testing::TestWithParam<Caso> {};
