@@ -17,9 +17,13 @@ inline TDateTime dateValue(const QDate& date)
     return date.isValid() ? TDateTime(zeroDate().daysTo(date)) : 0.0;
 }
 
+// Before the zero date the day counts down and the time of day still counts
+// away from zero: 29 December 1899 at 06:00 is -1.25.
 inline TDateTime dateTimeValue(const QDateTime& when)
 {
-    return dateValue(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    const TDateTime day = dateValue(when.date());
+    const TDateTime time = when.time().msecsSinceStartOfDay() / 86400000.0;
+    return day < 0 ? day - time : day + time;
 }
 
 // The day of a date value; the fraction (time of day) is dropped toward zero.

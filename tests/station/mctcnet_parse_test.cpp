@@ -33,6 +33,11 @@ TEST(MctcNetParse, TextFromDate)
     EXPECT_EQ(STRINGA_DA_DATA(41334), "01032013");
     EXPECT_EQ(STRINGA_DA_DATA(0), "30121899");
     EXPECT_EQ(STRINGA_DA_DATA(41334.75), "01032013");
+    // Before the zero date the time of day must not move the day.
+    const TDateTime morning = dateTimeValue(QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_DOUBLE_EQ(morning, -1.25);
+    EXPECT_EQ(STRINGA_DA_DATA(morning), "29121899");
+    EXPECT_DOUBLE_EQ(dateTimeValue(QDateTime(QDate(2013, 3, 1), QTime(18, 0))), 41334.75);
 }
 
 TEST(MctcNetParse, SpeciesCode)
