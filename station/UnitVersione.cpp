@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -104,6 +105,9 @@ void SCRIVI_MODULO_REGISTRO(const QString& brand, const QString& module, const Q
 
 void CANCELLA_MODULO_REGISTRO(const QString& brand, const QString& module)
 {
+    // No registry file, nothing to delete; asking QSettings would create its folder.
+    if (!QFileInfo::exists(registroPath()))
+        return;
     QSettings registry(registroPath(), QSettings::IniFormat);
     if (!registry.isWritable())
         return;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -80,6 +81,13 @@ TEST_F(RegistryFile, DeleteRemovesTheKeyAndAMissingKeyIsNoError)
     QSettings registry(registroPath(), QSettings::IniFormat);
     EXPECT_FALSE(registry.contains("Software/Torvel/PX3390BASE/ModName"));
     EXPECT_TRUE(registry.contains("Software/Torvel/KESTROVA/ModName"));
+}
+
+TEST_F(RegistryFile, DeletingFromAMissingRegistryCreatesNothing)
+{
+    qputenv("KESTROVA_HKLM_INI", m_dir.filePath("Kestrova/hklm.ini").toLocal8Bit());
+    CANCELLA_MODULO_REGISTRO("Torvel", "KESTROVA");
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Kestrova")));
 }
 
 TEST_F(RegistryFile, AnUnwritableRegistryIsLeftAloneSilently)
