@@ -1,6 +1,7 @@
 #include "FakeLink.h"
 #include "RsaTestKey.h"
 #include "SessionCrypto.h"
+#include "station_database.h"
 #include "Timebase.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +138,7 @@ TEST_F(LinkCryptoTest, ValidationSeesTheDecryptedValues)
 TEST_F(LinkCryptoTest, Crc32CheckIsLogged)
 {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    ScopedCurrentDir inDir(dir.path());   // where the link writes its logs
     link->setCreaLog(true);
     link->setVersioneMctc(200);
     link->setCHIAVE("ABCDEFGHIJKLM");
@@ -149,7 +149,6 @@ TEST_F(LinkCryptoTest, Crc32CheckIsLogged)
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("; Controllo CRC32: 1.258502.40390085.044T\r\n"));
     EXPECT_TRUE(text.contains("; Controllo CRC32: 332C855C=332C855C\r\n"));
-    QDir::setCurrent(previous);
 }
 
 TEST_F(LinkCryptoTest, Version210KeyIsDrawnAndEncryptedForTheInstrument)
@@ -205,8 +204,7 @@ TEST_F(LinkCryptoTest, BadModulusIsAnImportErrorOfTypeZero)
 TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
 {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    ScopedCurrentDir inDir(dir.path());   // where the link writes its logs
     link->setCreaLog(true);
     link->setVersioneMctc(200);
     // The HASH reaches the raw log in pieces.
@@ -225,7 +223,6 @@ TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray logs = read("OPA.log") + read("COM.log");
-    QDir::setCurrent(previous);
 
     ASSERT_TRUE(exchanged);
     ASSERT_TRUE(next);
