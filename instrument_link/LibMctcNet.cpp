@@ -1,6 +1,7 @@
 #include "LibMctcNet.h"
 
 #include "Cp1252.h"
+#include "ErrorGuard.h"
 #include "FieldValidation.h"
 #include "FileLookup.h"
 #include "IniFile.h"
@@ -488,7 +489,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
     } resume{alive, port};
 
     // A handler's exception is reported and reception goes on with the next frame.
-    SerialDriver::reportExceptions([&] { doComReceiveData(data); });
+    guarded([&] { doComReceiveData(data); });
     if (!*alive)
         return;
     if (FCREALOG)
@@ -512,7 +513,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
             FRISPOSTA.clear();
             FINIZIO = false;
             FFINE = false;
-            SerialDriver::reportExceptions([&] { processFrame(frame); });
+            guarded([&] { processFrame(frame); });
             if (!*alive)
                 return;
         } else if (FRISPOSTA.size() > maxFrameBytes) {

@@ -1,5 +1,7 @@
 #include "EventHookHub.h"
 
+#include "ErrorGuard.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -59,7 +61,9 @@ bool EventHookHub::eventFilter(QObject* watched, QEvent* event)
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         if (!contains(it->id))
             continue;
-        if (it->hook(watched, event) == EndDispatch)
+        Result result = Continue;
+        guarded([&] { result = it->hook(watched, event); });
+        if (result == EndDispatch)
             break;
     }
     return false;

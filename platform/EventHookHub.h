@@ -11,6 +11,7 @@ class QEvent;
 // that returns EndDispatch hides the event from older hooks; the event still
 // reaches its target. Events aimed at message boxes are not shown to hooks.
 // A key-down is shown once, as ShortcutOverride or KeyPress, whichever comes first.
+// A hook that throws is reported by the general error report; the dispatch goes on.
 class EventHookHub : public QObject {
     Q_OBJECT
 public:

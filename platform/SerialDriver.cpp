@@ -1,6 +1,6 @@
 #include "SerialDriver.h"
 
-#include "Prompter.h"
+#include "ErrorGuard.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -8,14 +8,6 @@
 #include <utility>
 
 namespace {
-
-std::function<void(const std::exception&)>& errorReport()
-{
-    static std::function<void(const std::exception&)> report = [](const std::exception& e) {
-        showMessage(QString::fromLocal8Bit(e.what()));
-    };
-    return report;
-}
 
 class QtSerialDriver : public SerialDriver {
 public:
@@ -143,30 +135,11 @@ void SerialDriver::ContinuePolling()
         pollingResumed();
 }
 
-std::function<void(const std::exception&)> SerialDriver::setErrorReport(
-    std::function<void(const std::exception&)> report)
-{
-    return std::exchange(errorReport(), std::move(report));
-}
-
 void SerialDriver::deliver(const QByteArray& chunk)
 {
     if (!OnReceiveData || chunk.isEmpty())
         return;
-    reportExceptions([&] { OnReceiveData(chunk); });
-}
-
-void SerialDriver::reportExceptions(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        if (errorReport())
-            errorReport()(e);
-    } catch (...) {
-        if (errorReport())
-            errorReport()(std::runtime_error("Errore sconosciuto"));
-    }
+    guarded([&] { OnReceiveData(chunk); });
 }
 
 namespace {

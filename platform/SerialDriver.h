@@ -49,18 +49,11 @@ public:
     void ContinuePolling();
     bool pollingPaused() const { return m_paused > 0; }
 
+    // What the handler throws goes to the general error report and no further.
     std::function<void(const QByteArray& chunk)> OnReceiveData;
 
-    // Where an exception thrown by a receive handler goes, since none may cross
-    // the event loop. By default a message box with the error's text; the
-    // application may hand in its general error report. Returns the previous one.
-    static std::function<void(const std::exception&)> setErrorReport(
-        std::function<void(const std::exception&)> report);
-    // Runs f; what it throws goes to the error report and no further.
-    static void reportExceptions(const std::function<void()>& f);
-
 protected:
-    // Hands one chunk to OnReceiveData, catching what the handler throws.
+    // Hands one chunk to OnReceiveData, guarded.
     void deliver(const QByteArray& chunk);
     // Called when polling resumes: deliver what waited (never re-entrantly).
     virtual void pollingResumed() {}

@@ -48,14 +48,3 @@ void FakeSerialDriver::pollingResumed()
             deliver(m_pending.takeFirst());
     });
 }
-
-ScopedErrorReport::ScopedErrorReport()
-    : m_previous(SerialDriver::setErrorReport(
-          [this](const std::exception& e) { reported << QString::fromLocal8Bit(e.what()); }))
-{
-}
-
-ScopedErrorReport::~ScopedErrorReport()
-{
-    SerialDriver::setErrorReport(std::move(m_previous));
-}

@@ -42,18 +42,3 @@ private:
     QByteArrayList m_pending;
     QObject m_context;   // the resume timer dies with the fake
 };
-
-// Collects what the receive error report gets while in scope, then hands the
-// report back to the previous one.
-class ScopedErrorReport {
-public:
-    ScopedErrorReport();
-    ~ScopedErrorReport();
-    ScopedErrorReport(const ScopedErrorReport&) = delete;
-    ScopedErrorReport& operator=(const ScopedErrorReport&) = delete;
-
-    QStringList reported;
-
-private:
-    std::function<void(const std::exception&)> m_previous;
-};

@@ -1,3 +1,4 @@
+#include "ErrorGuard.h"
 #include "FakeLink.h"
 #include "LibMctcNet.h"
 #include "Prompter.h"
@@ -666,7 +667,7 @@ TEST_F(LinkTest, ReadOutAfterAnError)
 
 TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
 {
-    const ScopedErrorReport report;
+    ScopedGeneralErrorReport report;
     const QStringList& reported = report.reported;
     link->OnCommandReceive = [](TCONNECTAPPA* l, const QByteArrayList& fields) {
         TCONNECTAPPA::Mctcdatetodate(fields.value(3));
@@ -682,7 +683,7 @@ TEST_F(LinkTest, ExceptionFromAHandlerGoesToTheErrorReportAndReceptionGoesOn)
 
 TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
 {
-    const ScopedErrorReport report;
+    ScopedGeneralErrorReport report;
     link->OnCommandReceive = [this](TCONNECTAPPA*, const QByteArrayList& fields) {
         received << fields;
         if (fields.value(3) == "bad")

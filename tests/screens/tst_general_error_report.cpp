@@ -1,7 +1,10 @@
 // The application's general error report, and the main form's start-up
 // failures reaching it, with the program's own application class.
 #include "DataModule.h"
+#include "ErrorGuard.h"
+#include "EventHookHub.h"
 #include "FakeSerialDriver.h"
+#include "LbButton.h"
 #include "FormIniziale.h"
 #include "Prompter.h"
 #include "StationApplication.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -77,6 +81,66 @@ private Q_SLOTS:
         QCOMPARE(widget.handled, 1);
     }
 
+    // Each kind of handler boundary: the error's text is shown, the window
+    // stays, and the next event is handled as usual.
+    void buttonSlotErrorIsShownAndTheScreenStaysOpen()
+    {
+        Shown shown;
+        QWidget screen;
+        auto* button = new LbButton(QStringLiteral("Conferma"), &screen);
+        int clicks = 0;
+        QObject::connect(button, &LbButton::clicked, &screen, guard([&] {
+                             if (++clicks == 1)
+                                 throw std::runtime_error("Slot fallito");
+                         }));
+        screen.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(shown.boxes.size(), 1);
+        QCOMPARE(shown.boxes[0].text, QStringLiteral("Slot fallito"));
+        QVERIFY(screen.isVisible());
+    }
+
+    void hookErrorIsShownAndOlderHooksStillSeeTheEvent()
+    {
+        Shown shown;
+        QWidget screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // The hub shows a key-down once, as a shortcut override or a key press.
+        const auto keyDown = [](QEvent* e) {
+            return e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride;
+        };
+        int olderSaw = 0;
+        ScopedEventHook older([&](QObject*, QEvent* e) {
+            if (keyDown(e))
+                ++olderSaw;
+            return EventHookHub::Continue;
+        });
+        ScopedEventHook newer([&](QObject*, QEvent* e) -> EventHookHub::Result {
+            if (keyDown(e))
+                throw std::runtime_error("Hook fallito");
+            return EventHookHub::Continue;
+        });
+        QTest::keyClick(&screen, Qt::Key_A);
+        QCOMPARE(shown.boxes.size(), 1);
+        QCOMPARE(shown.boxes[0].text, QStringLiteral("Hook fallito"));
+        QCOMPARE(olderSaw, 1);
+        QVERIFY(screen.isVisible());
+    }
+
+    void timerErrorIsShown()
+    {
+        Shown shown;
+        bool later = false;
+        QTimer::singleShot(0, guard([] { throw 7; }));
+        QTimer::singleShot(0, [&] { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
+        QCOMPARE(shown.boxes.size(), 1);
+        QCOMPARE(shown.boxes[0].text, QStringLiteral("Errore sconosciuto"));
+    }
+
     void missingDatabaseIsReportedAndTheMainFormStaysOpen()
     {
         TestStation station(QString(), false);
@@ -84,9 +148,8 @@ private Q_SLOTS:
         ScopedEnv registry("KESTROVA_HKLM_INI", station.registryFile());
         Shown shown;
         TDM dm;
-        DM = &dm;
         {
-            TFORMINIZIALE form;
+            TFORMINIZIALE form(dm);
             form.show();
             QCOMPARE(shown.boxes.size(), 1);
             QVERIFY2(shown.boxes[0].text.contains(QStringLiteral("kestrova.db")), qPrintable(shown.boxes[0].text));
@@ -94,7 +157,6 @@ private Q_SLOTS:
             QCOMPARE(form.TEXTPERMIN, 0);
             QVERIFY(!QFileInfo::exists(station.databaseDir()));
         }
-        DM = nullptr;
     }
 
     void missingInstrumentTableIsReportedAndLogged()
@@ -105,9 +167,8 @@ private Q_SLOTS:
         ScopedEnv registry("KESTROVA_HKLM_INI", station.registryFile());
         Shown shown;
         TDM dm;
-        DM = &dm;
         {
-            TFORMINIZIALE form;
+            TFORMINIZIALE form(dm);
             form.show();
             QCOMPARE(shown.boxes.size(), 1);
             QVERIFY(shown.boxes[0].text.contains(QStringLiteral("Apparecchiature")));
@@ -115,7 +176,6 @@ private Q_SLOTS:
             QVERIFY(!dm.LIMITI->active());
             QCOMPARE(form.MCTC_DIR_IN_OPA, QString());
         }
-        DM = nullptr;
         const QString log = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1String(".LOG");
         QVERIFY(QFileInfo::exists(station.programDir() + QLatin1Char('/') + log));
     }

@@ -29,9 +29,7 @@ public:
         , cwd(station.programDir())
         , registry("KESTROVA_HKLM_INI", station.registryFile())
     {
-        DM = &dm;
     }
-    ~StartUp() { DM = nullptr; }
 
     QString programDir() const { return QDir(station.programDir()).canonicalPath(); }
     QSettings registryFile() const { return QSettings(station.registryFile(), QSettings::IniFormat); }
@@ -51,7 +49,7 @@ public:
     ScopedCurrentDir cwd;
     ScopedEnv registry;
     TDM dm;
-    TFORMINIZIALE form;
+    TFORMINIZIALE form{dm};
 };
 
 // "Configurazione" as an older station has it: no address columns, none of the later ones.
@@ -180,8 +178,7 @@ TEST(StartUpTest, OldConfigurazioneGetsItsColumnsWithItsRowsIntact)
 
     // A second start alters nothing.
     TDM secondRun;
-    DM = &secondRun;
-    TFORMINIZIALE again;
+    TFORMINIZIALE again(secondRun);
     const QStringList before = s.configColumns();
     again.FormShow();
     EXPECT_EQ(s.configColumns(), before);

@@ -1,6 +1,7 @@
 #include "FormIniziale.h"
 
 #include "DataModule.h"
+#include "ErrorGuard.h"
 #include "FileLookup.h"
 #include "LibUnit.h"
 #include "UnitVersione.h"
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
-
-TFORMINIZIALE* FORMINIZIALE = nullptr;
 
 namespace {
 
@@ -79,8 +78,9 @@ void alter(TdbTable& table, const QVector<TdbFieldDef>& defs)
 
 } // namespace
 
-TFORMINIZIALE::TFORMINIZIALE(QWidget* parent)
+TFORMINIZIALE::TFORMINIZIALE(TDM& dm, QWidget* parent)
     : QWidget(parent)
+    , m_dm(dm)
     , ui(std::make_unique<Ui::TFORMINIZIALE>())
     , m_hook([this](QObject* target, QEvent* event) { return ApplicationEvents1Message(target, event); })
 {
@@ -116,11 +116,7 @@ TFORMINIZIALE::TFORMINIZIALE(QWidget* parent)
     setTextColor(LABELVERSIONE, Qt::white);
 }
 
-TFORMINIZIALE::~TFORMINIZIALE()
-{
-    if (FORMINIZIALE == this)
-        FORMINIZIALE = nullptr;
-}
+TFORMINIZIALE::~TFORMINIZIALE() = default;
 
 void TFORMINIZIALE::showEvent(QShowEvent* event)
 {
@@ -128,7 +124,7 @@ void TFORMINIZIALE::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    FormShow();
+    guarded([this] { FormShow(); });
 }
 
 void TFORMINIZIALE::closeEvent(QCloseEvent* event)
@@ -145,14 +141,14 @@ void TFORMINIZIALE::FormShow()
     QDir().mkpath(EXE_DIR + QLatin1String("/LOGS"));
     readVersion();
     writeModuleRecord();
-    DM->CONFIGURAZIONE->setDatabaseName(DATA_DIR);
-    DM->APPARECCHIATURE->setDatabaseName(DATA_DIR);
-    DM->LIMITI->setDatabaseName(DATA_DIR);
+    m_dm.CONFIGURAZIONE->setDatabaseName(DATA_DIR);
+    m_dm.APPARECCHIATURE->setDatabaseName(DATA_DIR);
+    m_dm.LIMITI->setDatabaseName(DATA_DIR);
     upgradeConfigurazione();
     openTables();
     loadBackground();
     Visualizza_Titolo_menu();
-    deriveWorkingFolders(*DM);
+    deriveWorkingFolders(m_dm);
     TEXTPERMIN = 255;
 }
 
@@ -212,12 +208,12 @@ void TFORMINIZIALE::upgradeConfigurazione()
         if (!upgrade.hasField(def.name))
             alter(upgrade, {def});
 
-    DM->CONFIGURAZIONE->close();
-    DM->CONFIGURAZIONE->open();
-    if (DM->CONFIGURAZIONESLITTAMENTO.asInteger() == 0) {
-        DM->CONFIGURAZIONE->edit();
-        DM->CONFIGURAZIONESLITTAMENTO.setAsInteger(18);
-        DM->CONFIGURAZIONE->post();
+    m_dm.CONFIGURAZIONE->close();
+    m_dm.CONFIGURAZIONE->open();
+    if (m_dm.CONFIGURAZIONESLITTAMENTO.asInteger() == 0) {
+        m_dm.CONFIGURAZIONE->edit();
+        m_dm.CONFIGURAZIONESLITTAMENTO.setAsInteger(18);
+        m_dm.CONFIGURAZIONE->post();
     }
 }
 
@@ -226,8 +222,8 @@ void TFORMINIZIALE::upgradeConfigurazione()
 void TFORMINIZIALE::openTables()
 {
     try {
-        DM->APPARECCHIATURE->open();
-        DM->LIMITI->open();
+        m_dm.APPARECCHIATURE->open();
+        m_dm.LIMITI->open();
     } catch (const std::exception& e) {
         appendErrorLog(QString::fromUtf8(e.what()));
         throw;

@@ -14,22 +14,18 @@ int main(int argc, char** argv)
     // Closing the main form ends the program, whatever other window is up.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    DM = new TDM;
-    FORMINIZIALE = new TFORMINIZIALE;
+    TDM dm;
+    DM = &dm;
+    TFORMINIZIALE form(dm);
     // Stand-in for the port-search window until its screen lands: created at
     // start, hidden, shown only during a search.
-    auto* FORMRICERCASERIALE = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    FORMRICERCASERIALE->setObjectName(QStringLiteral("FORMRICERCASERIALE"));
-    FORMRICERCASERIALE->resize(511, 137);
+    QWidget searchWindow(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    searchWindow.setObjectName(QStringLiteral("FORMRICERCASERIALE"));
+    searchWindow.resize(511, 137);
 
-    QObject::connect(FORMINIZIALE, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&form, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
     // Maximised; the whole screen also where no window manager maximises it.
-    FORMINIZIALE->setGeometry(FORMINIZIALE->screen()->availableGeometry());
-    FORMINIZIALE->show();
-    const int result = app.exec();
-
-    delete FORMRICERCASERIALE;
-    delete FORMINIZIALE;
-    delete DM;
-    return result;
+    form.setGeometry(form.screen()->availableGeometry());
+    form.show();
+    return app.exec();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class TDM;
 class QFrame;
 
 namespace Ui {
@@ -15,14 +16,15 @@ class TFORMINIZIALE;
 
 // The main form: the station's menu screen and the holder of its shared state.
 // Its start-up runs when it is first shown; an error there reaches the
-// application's general error report and the form stays open.
+// general error report and the form stays open.
 class TFORMINIZIALE : public QWidget, public TStationState {
     Q_OBJECT
 public:
-    explicit TFORMINIZIALE(QWidget* parent = nullptr);
+    explicit TFORMINIZIALE(TDM& dm, QWidget* parent = nullptr);
     ~TFORMINIZIALE() override;
 
     // The start-up: folders, branding, module record, tables, working folders.
+    // Throws what fails; the showing reports it.
     void FormShow();
 
     void Visualizza_Titolo_menu();
@@ -61,9 +63,8 @@ private:
     void loadBackground();
     void setFormColor(const QColor& color);
 
+    TDM& m_dm;
     std::unique_ptr<Ui::TFORMINIZIALE> ui;
     ScopedEventHook m_hook;
     bool m_started = false;
 };
-
-extern TFORMINIZIALE* FORMINIZIALE;   // created by the program entry after DM
