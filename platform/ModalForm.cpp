@@ -126,8 +126,14 @@ int ModalForm::showModal()
 
     m_modalResult = mrNone;
     m_inModalLoop = true;
+    onShow();
     show();
     activateWindow();
+    repaint();
+    onActivate();
+    // A result set while showing or activating does not count.
+    if (self)
+        m_modalResult = mrNone;
 
     while (self && self->m_modalResult == mrNone)
         timebase().waitForEvents(kLoopWakeMs);

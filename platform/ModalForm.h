@@ -5,10 +5,13 @@
 // Modal results of the forms.
 enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-// A window that can be shown modally with our own loop: showModal() shows it,
-// processes events until the modal result is set, hides it and returns the
-// result. No Qt modality: the windows visible when it opens take no input
-// while it runs; windows shown later stay usable.
+// A window that can be shown modally with our own loop: showModal() runs
+// onShow(), shows it, runs onActivate() once, processes events until the
+// modal result is set, hides it and returns the result. No Qt modality: the
+// windows visible when it opens take no input while it runs; windows shown
+// later stay usable. What onShow() or onActivate() throws leaves showModal()
+// (the window hidden again), so the opener handles it; a modal result they set
+// is cleared before the loop starts.
 class ModalForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int modalResult READ modalResult WRITE setModalResult)
@@ -26,6 +29,9 @@ public:
     static ModalForm* formOf(QWidget* w);
 
 protected:
+    // The screen's show and activation handlers, called directly by showModal().
+    virtual void onShow() {}
+    virtual void onActivate() {}
     // Closing by the window frame while modal cancels the form.
     void closeEvent(QCloseEvent* event) override;
 

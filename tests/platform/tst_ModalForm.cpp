@@ -20,6 +20,8 @@ private Q_SLOTS:
     void activatingAWindowBehindBringsFormBack();
     void secondShowModalThrows();
     void formDeletedInLoopEndsIt();
+    void showAndActivateRunInOrderAroundTheShowing();
+    void activationErrorLeavesShowModalAndHides();
 };
 
 namespace {
@@ -223,6 +225,48 @@ void TestModalForm::formDeletedInLoopEndsIt()
     auto* form = new ModalForm;
     QTimer::singleShot(0, [form] { delete form; });
     QCOMPARE(form->showModal(), int(mrCancel));
+}
+
+namespace {
+
+// A form that notes its handlers, and whose activation may fail.
+class HandledForm : public ModalForm {
+public:
+    QStringList calls;
+    bool failActivation = false;
+
+protected:
+    void onShow() override
+    {
+        calls << (isVisible() ? QStringLiteral("show, visible") : QStringLiteral("show, hidden"));
+        setModalResult(mrOk);
+    }
+    void onActivate() override
+    {
+        calls << (isVisible() ? QStringLiteral("activate, visible") : QStringLiteral("activate, hidden"));
+        if (failActivation)
+            throw std::runtime_error("Attivazione fallita");
+    }
+};
+
+} // namespace
+
+void TestModalForm::showAndActivateRunInOrderAroundTheShowing()
+{
+    HandledForm form;
+    inLoop(&form, [&] { form.setModalResult(mrCancel); });
+    // The result set while showing does not end the loop.
+    QCOMPARE(form.showModal(), int(mrCancel));
+    QCOMPARE(form.calls, QStringList({"show, hidden", "activate, visible"}));
+}
+
+void TestModalForm::activationErrorLeavesShowModalAndHides()
+{
+    HandledForm form;
+    form.failActivation = true;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.showModal());
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.inModalLoop());
 }
 
 QTEST_MAIN(TestModalForm)
