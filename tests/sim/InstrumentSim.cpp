@@ -57,7 +57,7 @@ QByteArray fixed(double value, int decimals)
 }
 
 // What a line picks up when the instrument babbles: no frame in it.
-const QByteArray kLineNoise("\xA5\x5A\xFF\x7E\x13\xC0\x00\x81", 8);
+const QByteArray kLineNoise("\xA5\x5A\xFF\x7E\x55\xC0\x00\x81", 8);
 
 } // namespace
 

@@ -80,7 +80,7 @@ public:
         int faultCount = 0;
         bool faultNoise = false;
         // The counter's "TO" and "TP" give tenths of a degree in four digits
-        // ("0853") instead of whole degrees ("085").
+        // ("0853") instead of whole degrees ("85").
         bool oilInTenths = false;
     };
 
@@ -112,8 +112,11 @@ public:
     void clearAnswer(const QByteArray& command);   // back to the built-in answer
 
     // Plays a whole test on engine (shared with the other instrument of the
-    // test); an opacimeter starts its status afresh with status. The values
-    // that follow the engine are refreshed at every request.
+    // test); an opacimeter starts its status afresh with status. At every
+    // request the engine's clock steps, and STATO (on "ST"), TCAMERA (on
+    // "@VA"), MISURA, GIRIMOT, PICCOMISURA, PICCOGIRI and TOLIO are taken anew.
+    // Out of the warm-up, the opacimeter's "AP" asks the engine for an
+    // acceleration, "AZ" runs the autozero, "SB" enters or leaves stand-by.
     void followEngine(std::shared_ptr<SimEngine> engine);
     void followEngine(std::shared_ptr<SimEngine> engine, const StatusScript& status);
 

@@ -71,7 +71,8 @@ QString simUsage()
         "  --oil-tenths          the counter's \"TO\"/\"TP\" give tenths of a degree (\"0853\")\n"
         "  --silent-at [KIND:]A:CMD:N   silent from the N-th CMD (any when empty) after the A-th \"AP\"\n"
         "  --garbage-at [KIND:]A:CMD:N  line noise in place of answers from that point\n"
-        "Each acceleration begins 4 s after \"AP\", climbs for 1 s, holds 2 s and falls back in 1.5 s.\n");
+        "Each acceleration begins 4 s after \"AP\", climbs for 1 s, holds 2 s and falls back in 1.5 s;\n"
+        "a counter alone idles, since only the opacimeter hears \"AP\".\n");
 }
 
 std::optional<SimCommandLine> parseSimCommandLine(const QStringList& args, QString& error)

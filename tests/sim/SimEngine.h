@@ -49,7 +49,7 @@ public:
     explicit SimEngine(const Script& script);
 
     Script script() const;
-    void setScript(const Script& script);   // scheduled accelerations keep their times
+    void setScript(const Script& script);   // accelerations already scheduled keep their times and peaks
     void setOilTemperature(double celsius); // from now on, steady
 
     // Clock. The manual clock starts at 0 and steps 250 ms per request.
