@@ -420,10 +420,8 @@ void TFORMINIZIALE::showOpacimeterModel()
 // A screen opened from the menus hands the focus back to it.
 void TFORMINIZIALE::backToMenu()
 {
-    if (isVisible()) {
-        raise();
+    if (isVisible())
         activateWindow();
-    }
 }
 
 bool TFORMINIZIALE::mainPanelShowing() const
