@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPair>
 #include <QSaveFile>
+#include <QVector>
 #include <algorithm>
 #include <exception>
 
@@ -92,48 +94,9 @@ bool copyWhole(const QString& source, const QString& target, QString* error)
     return true;
 }
 
-void refuse(const QString& why, QWidget* parent)
-{
-    qCWarning(lcResult).noquote() << why;
-    showMessage(QString::fromLatin1(kResultFileError), parent);
-}
 
-} // namespace
-
-void OpaResult::takeFromMainForm(const TStationState& state)
-{
-    LABELVERSIONE = QLatin1String("Versione:") + state.VERSIONE + QLatin1Char('.') + state.RELEASE
-        + QLatin1Char('.') + state.BUILD;
-    DATIAMBIENTALIINS = state.DATIAMBIENTALIINS;
-    OPERATORE = state.VEICOLOINESAME.OPERATORE;
-}
-
-QString formatFixed(double value, int decimals)
-{
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '1' && c <= '9'; });
-    if (zero && text.startsWith(QLatin1Char('-')))
-        text.remove(0, 1);
-    return text;
-}
-
-bool isPlainStem(const QString& protocol)
-{
-    if (protocol.isEmpty() || protocol.startsWith(QLatin1Char('.')) || protocol.endsWith(QLatin1Char('.'))
-        || protocol.endsWith(QLatin1Char(' ')))
-        return false;
-    for (const QChar c : protocol) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c))
-            return false;
-    }
-    return true;
-}
-
-QString bookingFolder(const TStationState& state, const QString& TIPOVEICOLO)
-{
-    return TIPOVEICOLO == QLatin1String("M") ? state.MOTO_DIR_IN_OPA : state.MCTC_DIR_IN_OPA;
-}
-
+// The keys and values of section "AnalisiOpacita" in the order they are
+// written. today dates a file when no test ended.
 QVector<QPair<QString, QString>> resultValues(const OpaResult& r, const QDate& today)
 {
     QVector<QPair<QString, QString>> v;
@@ -174,6 +137,42 @@ QVector<QPair<QString, QString>> resultValues(const OpaResult& r, const QDate& t
     return v;
 }
 
+} // namespace
+
+void OpaResult::takeFromMainForm(const TStationState& state)
+{
+    LABELVERSIONE = QLatin1String("Versione:") + state.VERSIONE + QLatin1Char('.') + state.RELEASE
+        + QLatin1Char('.') + state.BUILD;
+    DATIAMBIENTALIINS = state.DATIAMBIENTALIINS;
+    OPERATORE = state.VEICOLOINESAME.OPERATORE;
+}
+
+QString formatFixed(double value, int decimals)
+{
+    QString text = QLocale::c().toString(value, 'f', decimals);
+    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '1' && c <= '9'; });
+    if (zero && text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    return text;
+}
+
+bool isPlainStem(const QString& protocol)
+{
+    if (protocol.isEmpty() || protocol.startsWith(QLatin1Char('.')) || protocol.endsWith(QLatin1Char('.'))
+        || protocol.endsWith(QLatin1Char(' ')))
+        return false;
+    for (const QChar c : protocol) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString bookingFolder(const TStationState& state, const QString& TIPOVEICOLO)
+{
+    return TIPOVEICOLO == QLatin1String("M") ? state.MOTO_DIR_IN_OPA : state.MCTC_DIR_IN_OPA;
+}
+
 bool CREA_FILE_OPA(const QString& exeDir, const OpaResult& result)
 {
     const QString path = QDir(exeDir).filePath(QString::fromLatin1(kResultFileName));
@@ -209,18 +208,18 @@ bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const
     if (PROTOCOLLO.isEmpty())
         return true;   // a free test hands nothing over
     if (!isPlainStem(PROTOCOLLO)) {
-        refuse(QStringLiteral("protocol is no plain file name: ") + PROTOCOLLO, parent);
-        return false;
-    }
-    if (!CREA_FILE_OPA(state.EXE_DIR, result)) {
+        qCWarning(lcResult) << "protocol is no plain file name:" << PROTOCOLLO;
         showMessage(QString::fromLatin1(kResultFileError), parent);
         return false;
     }
+    if (!saveResult(state.EXE_DIR, result, parent))
+        return false;
     const QString source = QDir(state.EXE_DIR).filePath(QString::fromLatin1(kResultFileName));
-    const QString target = QDir(state.MCTC_DIR_OUT_OPA).filePath(PROTOCOLLO + QLatin1String(".opa"));
+    const QString target = resolveCi(state.MCTC_DIR_OUT_OPA, PROTOCOLLO + QLatin1String(".opa"));
     QString error;
     if (!QFileInfo(state.MCTC_DIR_OUT_OPA).isDir() || !copyWhole(source, target, &error)) {
-        refuse(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + error, parent);
+        qCWarning(lcResult).noquote() << "cannot write" << target << ':' << error;
+        showMessage(QString::fromLatin1(kResultFileError), parent);
         return false;
     }
     // Only now that the result is in place may the booking go.

@@ -5,9 +5,7 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QPair>
 #include <QString>
-#include <QVector>
 #include <array>
 
 struct TStationState;
@@ -79,13 +77,10 @@ bool isPlainStem(const QString& protocol);
 // vehicle of kind "M", the MCTC-Net input folder for any other.
 QString bookingFolder(const TStationState& state, const QString& TIPOVEICOLO);
 
-// The keys and values of section "AnalisiOpacita" in the order they are
-// written; CR and LF removed from the texts. today dates a file when no test ended.
-QVector<QPair<QString, QString>> resultValues(const OpaResult& result, const QDate& today);
-
-// Writes exeDir's "referto.opa": keys 1 to 29 cleared, then every value, in one
-// write of the whole file (aside, then renamed); other sections untouched.
-// True when the file exists afterwards.
+// Writes exeDir's "referto.opa": keys 1 to 29 cleared, then every value (CR
+// and LF removed from the texts), in one write of the whole file (aside, then
+// renamed); other sections untouched. Without a test that ended, the file is
+// dated with the clock's day. True when the file exists afterwards.
 bool CREA_FILE_OPA(const QString& exeDir, const OpaResult& result);
 
 // "[F2] Salva": writes the result file; shows "Impossibile creare referto" when
@@ -93,7 +88,8 @@ bool CREA_FILE_OPA(const QString& exeDir, const OpaResult& result);
 bool saveResult(const QString& exeDir, const OpaResult& result, QWidget* parent = nullptr);
 
 // "[F4] Uscita" without the screen: for a booking, writes the result file,
-// copies it as PROTOCOLLO + ".opa" into MCTC_DIR_OUT_OPA (aside, then renamed)
+// copies it as PROTOCOLLO + ".opa" into MCTC_DIR_OUT_OPA (aside, then renamed,
+// over a file of that name in any case)
 // and then removes the booking from the folder it was listed from; a removal
 // that fails goes to the error log. A free test (empty PROTOCOLLO) writes
 // nothing. When anything before the removal fails, or the protocol is no plain

@@ -228,6 +228,15 @@ TEST_F(HandOver, CopyReplacesAnEarlierOneAndTheBookingGoes)
     EXPECT_FALSE(QFileInfo::exists(errorLogPath()));
 }
 
+TEST_F(HandOver, CopyReplacesAnEarlierOneWhateverItsCase)
+{
+    const QString earlier = QDir(state().MCTC_DIR_OUT_OPA).filePath("12345678.OPA");
+    writeFile(earlier, "earlier");
+    EXPECT_TRUE(handOver());
+    EXPECT_EQ(QDir(state().MCTC_DIR_OUT_OPA).entryList(QDir::Files), QStringList{"12345678.OPA"});
+    EXPECT_EQ(readFile(earlier), readFile(m_station.resultFile()));
+}
+
 TEST_F(HandOver, NegativeResultIsDeliveredAlike)
 {
     OpaResult negative = positiveRun();
