@@ -174,8 +174,7 @@ TEST_F(ReportTest, BookingFoundOnlyInItsFolderAndByAPlainName)
         const char* protocol;
         const char* why;
     };
-    // "../DIR_OPA/12345678" would reach the MCTC-Net booking from the motorcycle folder.
-    writeFile(QDir(state().MOTO_DIR_IN_OPA).filePath("../in/DIR_OPA/87654321.ACC"), "[DatiLibrettoVeicolo]\r\n");
+    // "../in/DIR_OPA/12345678" would reach the MCTC-Net booking from the motorcycle folder.
     for (const Case& c : {Case{"99999999", "booking gone"}, Case{"../in/DIR_OPA/12345678", "not a plain name"}}) {
         state().PROTOCOLLO = c.protocol;
         const auto form = filled("M");
