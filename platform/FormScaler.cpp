@@ -195,8 +195,10 @@ void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* 
 
 void applySharedPercent(const ScaleRules& rules, QWidget* parent)
 {
+    // None found yet (0: a start-up that stopped early; above 100: the start
+    // value before any fitting): the fonts stay as they are.
     const int percent = *rules.sharedPercent;
-    if (percent <= 0)   // no percentage found yet: the fonts stay as they are
+    if (percent <= 0 || percent > 100)
         return;
     forEachControl(rules, parent, [&](QWidget* w, const ControlRule* rule) {
         if (rule && rule->font.kind == FontRule::Fit && rule->font.shared)
@@ -246,9 +248,11 @@ FormScaler::FormScaler(QWidget* form, ScaleRules rules)
 
 bool FormScaler::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt also sends a resize at the first showing when the size has not changed.
     if (watched == m_form && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        guarded([&] { scaleTo(size); });
+        if (size != m_size)
+            guarded([&] { scaleTo(size); });
     }
     return false;
 }

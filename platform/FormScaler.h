@@ -61,7 +61,8 @@ struct ScaleRules {
     std::function<void(QWidget*)> paint;
     // The smallest percentage a shared Fit has needed; only lowered. After every
     // change of size, each shared-Fit control gets that percentage of its height
-    // (0 leaves the fonts as they are). Null: no shared percentage.
+    // (0, or above 100 before any fitting, leaves the fonts as they are). Null:
+    // no shared percentage.
     int* sharedPercent = nullptr;
     // Where a failure on one control goes: its text, "-", the control's name.
     std::function<void(const QString&)> reportFailure;
@@ -71,9 +72,9 @@ struct ScaleRules {
 // ends there instead of falling for ever.
 inline constexpr int kFitFloorPercent = 5;
 
-// Scales a form on each of its resizes, from the size it saw last (the form's
-// size when the scaler is made, normally its design size) to the new one.
-// Owned by the form.
+// Scales a form on each change of its size, from the size it saw last (the
+// form's size when the scaler is made, normally its design size) to the new
+// one. Owned by the form.
 class FormScaler : public QObject {
     Q_OBJECT
 public:

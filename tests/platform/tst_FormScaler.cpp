@@ -26,7 +26,9 @@ private Q_SLOTS:
     void fitEndsWithTheLargestFittingPercentage();
     void fitStopsAtTheFloor();
     void sharedPercentageBringsEveryFittedControlToIt();
-    void sharedPercentageZeroLeavesFonts();
+    void sharedPercentageNotFoundYetLeavesFonts_data();
+    void sharedPercentageNotFoundYetLeavesFonts();
+    void aShowingWithoutAChangeOfSizeIsNoResize();
     void geometryFailureIsReportedWithTheName();
     void failingReportStillLeavesAWarning();
 };
@@ -343,8 +345,16 @@ void TestFormScaler::sharedPercentageBringsEveryFittedControlToIt()
     QCOMPARE(shortOne->font().pixelSize(), expected);
 }
 
-void TestFormScaler::sharedPercentageZeroLeavesFonts()
+void TestFormScaler::sharedPercentageNotFoundYetLeavesFonts_data()
 {
+    QTest::addColumn<int>("smallest");
+    QTest::newRow("0: a start-up that stopped early") << 0;
+    QTest::newRow("255: no fitting yet") << 255;
+}
+
+void TestFormScaler::sharedPercentageNotFoundYetLeavesFonts()
+{
+    QFETCH(int, smallest);
     QWidget form;
     form.resize(kDesign);
     auto* button = new QPushButton(QStringLiteral("USCITA - (F4)"), &form);
@@ -352,14 +362,37 @@ void TestFormScaler::sharedPercentageZeroLeavesFonts()
     QFont f = button->font();
     f.setPixelSize(21);
     button->setFont(f);
-    int smallest = 0;   // a start-up that stopped early
     FormScaler scaler(&form, fittedButtons(&smallest));
 
     scaler.scaleTo(QSize(801, 601));   // no scaling, only the shared step
     QCOMPARE(button->font().pixelSize(), 21);
-    scaler.scaleTo(kDesign * 2);       // fitted, but 0 is never lowered
-    QCOMPARE(smallest, 0);
-    QVERIFY(button->font().pixelSize() > 1);
+    const int before = smallest;
+    scaler.scaleTo(kDesign * 2);   // fitted: 0 is never lowered, 255 is
+    if (before == 0) {
+        QCOMPARE(smallest, 0);
+        QVERIFY(button->font().pixelSize() > 1);
+    } else {
+        QVERIFY(smallest < 100);
+        QCOMPARE(button->font().pixelSize(), roundHalfEven(56 * smallest / 100.0));
+    }
+}
+
+void TestFormScaler::aShowingWithoutAChangeOfSizeIsNoResize()
+{
+    QWidget form;
+    form.resize(kDesign);
+    auto* button = new QPushButton(QStringLiteral("OK"), &form);
+    button->setGeometry(10, 10, 160, 28);
+    QFont f = button->font();
+    f.setPixelSize(21);
+    button->setFont(f);
+    int smallest = 40;
+    auto* scaler = new FormScaler(&form, fittedButtons(&smallest));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(button->font().pixelSize(), 21);
+    scaler->scaleTo(kDesign);   // asked directly, the same size still runs the shared step
+    QCOMPARE(button->font().pixelSize(), roundHalfEven(28 * 0.4));
 }
 
 void TestFormScaler::geometryFailureIsReportedWithTheName()
