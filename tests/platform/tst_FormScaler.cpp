@@ -56,6 +56,17 @@ ScaleRules rules(ScaleFactors factors, PlaceRounding place)
 
 bool isLabel(const QWidget* w) { return qobject_cast<const QLabel*>(w); }
 
+// A button at 10, 10, 160 x 28 with a 21 px font.
+QPushButton* buttonAt21px(QWidget* form, const QString& caption)
+{
+    auto* button = new QPushButton(caption, form);
+    button->setGeometry(10, 10, 160, 28);
+    QFont f = button->font();
+    f.setPixelSize(21);
+    button->setFont(f);
+    return button;
+}
+
 // Push buttons fitted with 10 px to spare, sharing the smallest percentage.
 ScaleRules fittedButtons(int* smallest)
 {
@@ -357,11 +368,7 @@ void TestFormScaler::sharedPercentageNotFoundYetLeavesFonts()
     QFETCH(int, smallest);
     QWidget form;
     form.resize(kDesign);
-    auto* button = new QPushButton(QStringLiteral("USCITA - (F4)"), &form);
-    button->setGeometry(10, 10, 160, 28);
-    QFont f = button->font();
-    f.setPixelSize(21);
-    button->setFont(f);
+    QPushButton* button = buttonAt21px(&form, QStringLiteral("USCITA - (F4)"));
     FormScaler scaler(&form, fittedButtons(&smallest));
 
     scaler.scaleTo(QSize(801, 601));   // no scaling, only the shared step
@@ -381,11 +388,7 @@ void TestFormScaler::aShowingWithoutAChangeOfSizeIsNoResize()
 {
     QWidget form;
     form.resize(kDesign);
-    auto* button = new QPushButton(QStringLiteral("OK"), &form);
-    button->setGeometry(10, 10, 160, 28);
-    QFont f = button->font();
-    f.setPixelSize(21);
-    button->setFont(f);
+    QPushButton* button = buttonAt21px(&form, QStringLiteral("OK"));
     int smallest = 40;
     auto* scaler = new FormScaler(&form, fittedButtons(&smallest));
     form.show();
