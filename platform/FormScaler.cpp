@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -66,7 +67,7 @@ std::optional<Factors> factorsFor(const QSize& from, const QSize& to, ScaleFacto
 int toPixels(double value, PlaceRounding how)
 {
     if (!std::isfinite(value) || std::fabs(value) > QWIDGETSIZE_MAX)
-        throw std::range_error("Dimensione fuori dei limiti (" + std::to_string(value) + ")");
+        throw std::range_error("Dimensione fuori dei limiti (" + QString::number(value, 'g', 12).toStdString() + ")");
     return how == PlaceRounding::Round ? roundHalfEven(value) : int(std::trunc(value));
 }
 
@@ -93,16 +94,19 @@ const ControlRule* ruleFor(const ScaleRules& rules, const QWidget* w)
 template <class Visit>
 void forEachControl(const ScaleRules& rules, QWidget* parent, Visit&& visit)
 {
-    const QObjectList children = parent->children();   // a copy: visiting may not reorder it
-    for (QObject* child : children) {
-        auto* w = qobject_cast<QWidget*>(child);
+    // Guarded copies: a control's own resize handling may add or delete widgets.
+    QList<QPointer<QWidget>> children;
+    for (QObject* child : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(child))
+            children << w;
+    for (const QPointer<QWidget>& w : children) {
         if (!w || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (rules.leftAlone && rules.leftAlone(w))
             continue;
         const ControlRule* rule = ruleFor(rules, w);
         visit(w, rule);
-        if (!rule && !isComposite(w))
+        if (w && !rule && !isComposite(w))
             forEachControl(rules, w, visit);
     }
 }
