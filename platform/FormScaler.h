@@ -81,7 +81,7 @@ public:
     FormScaler(QWidget* form, ScaleRules rules);
 
     // One re-layout from the last size to `proposed`, which becomes the last size.
-    // Nothing escapes: a failure on a control goes to the rules' report.
+    // A failure on one control goes to the rules' report and the others go on.
     void scaleTo(const QSize& proposed);
 
     QSize lastSize() const { return m_size; }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestFormScaler : public QObject {
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void nothingWhenAFactorIsZero();
     void visitsTheFormsOwnControlsInOrder();
     void resizeEventsScaleFromTheLastSize();
+    void aLayoutKeepsPlacingItsControls();
     void fontByShape_data();
     void fontByShape();
     void multipliedFontFollowsEveryChange();
@@ -211,6 +213,26 @@ void TestFormScaler::resizeEventsScaleFromTheLastSize()
     QCOMPARE(c->geometry(), QRect(200, 100, 240, 60));
     form.resize(800, 600);
     QTRY_COMPARE(c->geometry(), QRect(100, 50, 120, 30));
+}
+
+void TestFormScaler::aLayoutKeepsPlacingItsControls()
+{
+    QWidget form;
+    form.resize(kDesign);
+    auto* box = new QFrame(&form);
+    box->setGeometry(10, 10, 200, 100);
+    auto* layout = new QVBoxLayout(box);
+    QLabel* inLayout = control(box, "inLayout", QRect());
+    layout->addWidget(inLayout);
+    layout->activate();
+    const QRect placed = inLayout->geometry();
+    ScaleRules r = rules(ScaleFactors::Percentage, PlaceRounding::Round);
+    r.kinds = {{isLabel, FontRule::byShape(50, 30)}};
+    FormScaler scaler(&form, std::move(r));
+    scaler.scaleTo(kDesign * 2);
+    QCOMPARE(box->geometry(), QRect(20, 20, 400, 200));
+    QCOMPARE(inLayout->geometry(), placed);   // left to the layout
+    QCOMPARE(inLayout->font().pixelSize(), placed.height());   // half its scaled height
 }
 
 void TestFormScaler::fontByShape_data()
