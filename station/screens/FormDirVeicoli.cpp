@@ -181,10 +181,10 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
 
-    ui->LbStaticText1->setFont(pixelFont(32, true));
+    ui->LbStaticText1->setFont(pixelFont(40, true));
     ui->LbStaticText1->setFontColor(QColor(255, 128, 64));
     for (LbButton* button : {ui->AGGIORNABTN, ui->OKBTN, ui->ANNULLABTN})
-        button->setFont(pixelFont(21, true));
+        button->setFont(pixelFont(28, true));
 
     QTableWidget* grid = ui->TABACC;
     grid->setColumnCount(ColumnCount);
@@ -193,6 +193,7 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
     grid->horizontalHeader()->setFont(pixelFont(48, false));
     grid->horizontalHeader()->setFixedHeight(63);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setMinimumSectionSize(1);   // the widths follow the form, however narrow
     grid->horizontalHeader()->setHighlightSections(false);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

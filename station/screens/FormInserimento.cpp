@@ -224,7 +224,7 @@ QString TFORMINSERIMENTO::bookingFolder() const
 
 void TFORMINSERIMENTO::CARICA_VEICOLO(const QString& NOMEFILE)
 {
-    const IniFile booking(NOMEFILE);
+    const IniFile booking = NOMEFILE.isEmpty() ? IniFile() : IniFile(NOMEFILE);
     auto read = [&](const QString& section, const char* key) { return booking.value(section, QLatin1String(key)); };
 
     ui->EDDENOMINAZIONE->setText(read(kBooking, "CognomeDenominazione"));
