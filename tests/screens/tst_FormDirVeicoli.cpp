@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A booking file with the keys the list reads.
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void aFolderIsNeverListedTwice_data();
     void aFolderIsNeverListedTwice();
     void missingFolderListsNothing();
+    void onlyRegularFilesAreRead();
 
     void showsTheListUnderItsHeader();
     void brandColour_data();
@@ -201,6 +204,21 @@ void TestFormDirVeicoli::missingFolderListsNothing()
     Folders f;
     QVERIFY(listWaitingBookings(f.root.path() + QLatin1String("/none"), QString()).isEmpty());
     QVERIFY(listWaitingBookings(QString(), QString()).isEmpty());
+}
+
+void TestFormDirVeicoli::onlyRegularFilesAreRead()
+{
+    Folders f;
+    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    // Reading a pipe would wait for a writer for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(f.in + QLatin1String("/22222222.ACC")).constData(), 0600), 0);
+    QDir(f.in).mkdir(QStringLiteral("33333333.ACC"));
+    QVERIFY(QFile::link(f.root.path(), f.in + QLatin1String("/44444444.ACC")));
+    QVERIFY(QFile::link(f.in + QLatin1String("/11111111.ACC"), f.in + QLatin1String("/55555555.ACC")));
+    QStringList protocols;
+    for (const WaitingBooking& b : listWaitingBookings(f.in, f.in))
+        protocols << b.protocol;
+    QCOMPARE(protocols, QStringList({"11111111", "55555555"}));
 }
 
 void TestFormDirVeicoli::showsTheListUnderItsHeader()

@@ -68,10 +68,10 @@ struct Station {
         state.DIR_METEO = meteo;
     }
 
-    void addBooking(const QString& protocol, const QString& dir)
+    void addBooking(const QString& protocol, const QString& dir, const QString& extension = QStringLiteral(".ACC"))
     {
         QFile::copy(screensFixture(QStringLiteral("bookings/") + protocol + QLatin1String(".ACC")),
-                    dir + QLatin1Char('/') + protocol + QLatin1String(".ACC"));
+                    dir + QLatin1Char('/') + protocol + extension);
     }
     void weather(const QByteArray& bytes) { writeBytes(meteo + QLatin1String("/METEO.MET"), bytes); }
     QString configuredPrinter() const
@@ -325,7 +325,7 @@ void TestFormInserimento::showsTheCarBooking()
 void TestFormInserimento::loadsTheBookingFromItsFolder_data()
 {
     QTest::addColumn<QString>("protocol");
-    QTest::addColumn<QString>("lies");       // folder of the file: "in", "moto", "above"
+    QTest::addColumn<QString>("lies");       // folder of the file: "in", "moto", "above", "in, .acc"
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("dirAcc");     // what the opener hands over: "", "in", "moto"
     QTest::addColumn<QString>("plate");
@@ -340,6 +340,8 @@ void TestFormInserimento::loadsTheBookingFromItsFolder_data()
                                               << "L3e" << "01/01/2010" << "2.5";
     QTest::newRow("folder wins over the tag") << "AB123456" << "in" << "M" << "in" << "AB123CD" << "LEGGERO"
                                               << kFirstLight << "01/01/2004" << "3.0";
+    QTest::newRow("lower-case extension") << "AB123456" << "in, .acc" << "A" << "" << "AB123CD" << "LEGGERO"
+                                          << kFirstLight << "01/01/2004" << "3.0";
     QTest::newRow("missing keys") << "NOKEYS00" << "in" << "A" << "" << "" << "" << kFirstLight << "" << "3.0";
     QTest::newRow("missing file") << "ZZ999999" << "in" << "A" << "" << "" << "" << kFirstLight << "" << "3.0";
     QTest::newRow("protocol naming another folder") << "../AB123456" << "above" << "A" << "" << "" << ""
@@ -364,7 +366,7 @@ void TestFormInserimento::loadsTheBookingFromItsFolder()
         : lies == QLatin1String("above")                 ? QFileInfo(s.in).path()
                                                          : s.in;
     if (stem != QLatin1String("ZZ999999"))
-        s.addBooking(stem, folder);
+        s.addBooking(stem, folder, lies.endsWith(QLatin1String(".acc")) ? QStringLiteral(".acc") : QStringLiteral(".ACC"));
     Screen sc(s, protocol, tag);
     sc.form.DIR_ACC = dirAcc == QLatin1String("moto") ? s.moto : dirAcc == QLatin1String("in") ? s.in : QString();
     sc.run([&] {
