@@ -448,6 +448,7 @@ void TestFormInserimento::weightClassPick()
         sc.key(Qt::Key_F3);
         QCOMPARE(s.state.SOGLIAOPACITA, 0.8);
         QCOMPARE(s.state.VEICOLOINESAME.CATEGORIAINT, QStringLiteral("M2"));
+        saveScreenshot(sc.form, QStringLiteral("data-entry-heavy"));
 
         pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("LEGGERO"));
         QCOMPARE(sc.box("CBCATEGORIA")->currentText(), kFirstLight);
