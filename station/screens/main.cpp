@@ -1,5 +1,6 @@
 #include "DataModule.h"
 #include "FormIniziale.h"
+#include "FormRicercaSeriale.h"
 #include "KeyRegistryService.h"
 #include "StationApplication.h"
 
@@ -17,11 +18,8 @@ int main(int argc, char** argv)
     TDM dm;
     DM = &dm;
     TFORMINIZIALE form(dm);
-    // Stand-in for the port-search window until its screen lands: created at
-    // start, hidden, shown only during a search.
-    QWidget searchWindow(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    searchWindow.setObjectName(QStringLiteral("FORMRICERCASERIALE"));
-    searchWindow.resize(511, 137);
+    // The port-search window: created at start, hidden, shown only during a search.
+    TFORMRICERCASERIALE searchWindow;
 
     QObject::connect(&form, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
     // Maximised; the whole screen also where no window manager maximises it.
