@@ -24,6 +24,7 @@ TFORMSELECTDIRECTORY::TFORMSELECTDIRECTORY(QWidget* parent)
     RBRETE = ui->RBRETE;
     ShellTreeView1 = ui->ShellTreeView1;
     setFixedSize(size());
+    setWindowTitle(QStringLiteral(" "));   // a caption of one blank, which the form file cannot hold
 
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(12);
