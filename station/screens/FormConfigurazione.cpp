@@ -410,14 +410,13 @@ void TFORMCONFIGURAZIONE::searchInstrument(const QByteArray& kind, const Identit
     m_searching = true;
     // However the search ends, its window goes and the screen is free again.
     const auto done = qScopeGuard([this] {
-        m_searchWindow.hide();
+        hideSearchWindow();
         m_searchWindow.setLink(nullptr);
         m_searching = false;
         m_busy = false;
     });
     m_searchWindow.setLink(CONNECTAPPA1);
     m_searchWindow.show();
-    m_searchWindow.raise();
 
     prepareLink(*CONNECTAPPA1, kind, "1", 1000);
     CONNECTAPPA1->Setta_porta(QString(), 9600);
@@ -440,8 +439,18 @@ void TFORMCONFIGURAZIONE::searchInstrument(const QByteArray& kind, const Identit
         message = askIdentity(*CONNECTAPPA1, identity);
     }
     // The window stays on top: it goes before the answer is shown.
-    m_searchWindow.hide();
+    hideSearchWindow();
     showMessage(message, this);
+}
+
+// The keys go back to this screen, whatever the desktop activates next.
+void TFORMCONFIGURAZIONE::hideSearchWindow()
+{
+    if (!m_searchWindow.isVisible())
+        return;
+    m_searchWindow.hide();
+    if (isVisible())
+        activateWindow();
 }
 
 void TFORMCONFIGURAZIONE::testSettings(const QByteArray& kind, const Identity& identity)

@@ -100,6 +100,7 @@ private:
     void testSettings(const QByteArray& kind, const Identity& identity);
     QString askIdentity(TCONNECTAPPA& link, const Identity& identity);
     void stopSearch();
+    void hideSearchWindow();
 
     std::unique_ptr<Ui::TFORMCONFIGURAZIONE> ui;
     TStationState& m_state;

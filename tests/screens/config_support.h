@@ -179,6 +179,14 @@ inline void typeInto(QComboBox* combo, const QString& text)
     typeInto(combo->lineEdit(), text);
 }
 
+// Esc as the operator presses it: on the control that has the focus.
+inline void pressEsc(QWidget& form)
+{
+    QCoreApplication::processEvents();   // a window activated meanwhile takes the keys
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &form, Qt::Key_Escape);
+}
+
 inline void clickButton(QWidget& form, const char* name)
 {
     QTest::mouseClick(control<LbButton>(form, name), Qt::LeftButton);
