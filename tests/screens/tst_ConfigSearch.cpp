@@ -19,6 +19,7 @@ private Q_SLOTS:
     void annullaRicercaStopsAfterThePortInHand();
     void escDuringASearchStopsItAndLeavesOnceItHasEnded();
     void searchFindingNothingJustCloses();
+    void searchWindowGoesAlsoWhenAnErrorEscapes();
     void counterSettingsTestAtAddressThree();
     void opacimeterSettingsTestUsesAddressOneAt9600();
     void expiryThatIsNoDateShowsTheZeroDate();
@@ -270,6 +271,24 @@ void TestConfigSearch::searchFindingNothingJustCloses()
         clickButton(form, "ANNULLABTN");
     });
     QVERIFY(s.boxes.isEmpty());
+}
+
+void TestConfigSearch::searchWindowGoesAlsoWhenAnErrorEscapes()
+{
+    ConfigStation s;
+    // The port list cannot be read, and its message box fails.
+    ScopedPortSource unreadable([]() -> std::optional<QStringList> { return std::nullopt; });
+    ScopedPromptHandler failing([](const PromptRequest&) -> QMessageBox::StandardButton {
+        throw std::runtime_error("finestra non disponibile");
+    });
+    ScopedGeneralErrorReport errors;
+    TFORMCONFIGURAZIONE form(s.state, s.dm, s.searchWindow);
+    form.show();
+    clickButton(form, "LbButton6");
+    QCOMPARE(errors.reported, QStringList({"finestra non disponibile"}));
+    QVERIFY(!s.searchWindow.isVisible());
+    QCOMPARE(s.searchWindow.link(), nullptr);
+    QVERIFY(!form.busy());
 }
 
 void TestConfigSearch::counterSettingsTestAtAddressThree()
