@@ -14,10 +14,10 @@
 
 namespace {
 
-// Where the pictures go: KESTROVA_SCREENSHOT_DIR, else the temporary folder.
+// Where the pictures go: KESTROVA_SCREENSHOT_DIR, else beside the test program.
 QString pictureFolder()
 {
-    const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR", QDir::tempPath());
+    const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR", QCoreApplication::applicationDirPath());
     QDir().mkpath(dir);
     return dir;
 }
