@@ -13,6 +13,7 @@
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Prompter.h"
+#include "ScreenLayout.h"
 #include "StationState.h"
 
 #include "ui_FormDisplayGasAuto.h"
@@ -125,6 +126,8 @@ TFORMDISPLAYGASAUTO::TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget*
 
     bindControls();
     bindLinks();
+    // Re-laid out in proportion from the design size on every change of size.
+    new FormScaler(this, testScreenLayout());
 }
 
 TFORMDISPLAYGASAUTO::~TFORMDISPLAYGASAUTO() = default;

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 
 namespace {
 
@@ -40,6 +39,7 @@ class TestFormDisplayGasAutoLook : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void designAsStored();
+    void controlsStayInside_data();
     void controlsStayInside();
     void pictures_data();
     void pictures();
@@ -140,17 +140,32 @@ void TestFormDisplayGasAutoLook::designAsStored()
     for (const char* name : {"LBMEDIA", "lbmassimopiccogiri", "LBTOLIO", "ESITOFINALE", "LBLOPERATORE", "lbltarga",
                              "lblnumeroscarichi", "lbldirettivaemissione", "LBLIMITEKAPPA"})
         QVERIFY(child<LbStaticText>(*screen, name));
-    QCOMPARE(child<QGroupBox>(*screen, "grpValoriOpacita")->title(), QStringLiteral("VALORI OPACITA'"));
-    QCOMPARE(child<QGroupBox>(*screen, "grpDatiVeicolo")->title(), QStringLiteral("DATI VEICOLO"));
-    QCOMPARE(child<QGroupBox>(*screen, "grpAnalisiFumi")->title(), QStringLiteral("Analisi Fumi"));
+    QCOMPARE(child<LbStaticText>(*screen, "lblvaloriopacita")->caption(), QStringLiteral("VALORI OPACITA'"));
+    QCOMPARE(child<LbStaticText>(*screen, "lbldativeicolo")->caption(), QStringLiteral("DATI VEICOLO"));
+    QCOMPARE(child<LbStaticText>(*screen, "lblanalisifumi")->caption(), QStringLiteral("Analisi Fumi"));
+}
+
+void TestFormDisplayGasAutoLook::controlsStayInside_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design") << QSize(800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
 
 void TestFormDisplayGasAutoLook::controlsStayInside()
 {
+    QFETCH(QSize, size);
     ScreenStation s;
     auto screen = s.makeScreen();
-    screen->resize(800, 600);
+    screen->setWindowState(Qt::WindowNoState);
+    screen->resize(size);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     child<QWidget>(*screen, "PANELRIEPILOGO")->show();
+    // The panels follow the window; the lamps keep their design size.
+    QCOMPARE(child<QWidget>(*screen, "PANELPROVAOPA")->size(), size);
+    QCOMPARE(child<LampButton>(*screen, "TXOPA")->size(), QSize(88, 28));
     checkInside(*screen);
 }
 
