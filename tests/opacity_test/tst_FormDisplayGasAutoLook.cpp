@@ -13,10 +13,10 @@
 
 namespace {
 
-// Where the pictures go: KESTROVA_SCREENSHOT_DIR, else beside the test program.
+// Where the pictures go: with the other screens' pictures, beside the test program.
 QString pictureFolder()
 {
-    const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR", QCoreApplication::applicationDirPath());
+    const QString dir = QCoreApplication::applicationDirPath() + QLatin1String("/layout-screens");
     QDir().mkpath(dir);
     return dir;
 }
