@@ -320,6 +320,10 @@ QString TFORMDISPLAYGASAUTO::linkError(const TCONNECTAPPA& link)
         return text(link.MessageError());
     if (!link.MsgErrore.DESCRIZIONE.isEmpty())
         return text(link.MsgErrore.DESCRIZIONE);
+    // An instrument error code: composed as the link composes its other errors.
+    if (link.LastError() == 2 && !link.MsgErrore.COMANDO.isEmpty())
+        return text(link.MsgErrore.APPA + "-(" + link.MsgErrore.COMANDO + "): COD "
+                    + link.Listadati().value(4));
     return QStringLiteral("Nessuna risposta dal comando");
 }
 
