@@ -29,6 +29,7 @@ constexpr int kIdleSeconds = 3;
 // The measuring chamber's working temperature, °C: the warm-up's 100 %.
 constexpr double kChamberWorkingCelsius = 76;
 constexpr double kOilTooHotCelsius = 120;
+constexpr qint64 kManualIdlePollMs = 100;
 
 qint64 wholeSecondsSince(qint64 startMs)
 {
@@ -243,7 +244,8 @@ void TFORMDISPLAYGASAUTO::idlePhase()
     };
     do {
         timebase().processEvents();
-        if (ui->PANELGIRIMOTOREOPA->tag() == 0) {
+        const bool measured = ui->PANELGIRIMOTOREOPA->tag() == 0;
+        if (measured) {
             if (contagiriinterno) {
                 askOpacimeter("VA");
                 NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
@@ -285,7 +287,11 @@ void TFORMDISPLAYGASAUTO::idlePhase()
         ui->COMPASSRPMOPA->setArcColor(idling ? looks::clGreen : looks::clRed);
         if (idling && rpm < NumGiriMotoreMinMis)
             NumGiriMotoreMinMis = rpm;
-        timebase().processEvents();
+        // A pass that asked no instrument waits for the operator a little rather than spin.
+        if (measured)
+            timebase().processEvents();
+        else
+            timebase().waitForEvents(kManualIdlePollMs);
     } while (wholeSecondsSince(idleSince) < kIdleSeconds && inizioprovaopa);
 }
 
