@@ -57,6 +57,17 @@ public:
         engine->setScript(s);
     }
 
+    // The simulator falls silent at the count-th request of command after the
+    // engine's acceleration-th "AP".
+    static void silentFrom(InstrumentSim& sim, int acceleration, const QByteArray& command, int count)
+    {
+        InstrumentSim::Script fault = sim.script();
+        fault.faultAcceleration = acceleration;
+        fault.faultCommand = command;
+        fault.faultCount = count;
+        sim.setScript(fault);
+    }
+
     // The screen shown and activated on both instruments: ready for F5.
     bool open()
     {

@@ -17,6 +17,16 @@ void pedalOnlyWhenPressed(WholeTestStation& t)
     t.engine->setScript(s);
 }
 
+// No counter answers, the oil temperature comes from the opacimeter, and the
+// cleaning run would pass: 2.0, 2.5, 2.4.
+void withoutCounter(WholeTestStation& t)
+{
+    silence(t.station.rpm);
+    t.vehicle.temperaturainterna = true;
+    t.setPeaks({2.0, 2.5, 2.4});
+    pedalOnlyWhenPressed(t);
+}
+
 // Each time the screen asks for the typed speed: pedal down, then the speed typed with F1.
 void typeSpeedWhenAsked(WholeTestStation& t, const QString& speed, int occurrence = 0)
 {
@@ -76,10 +86,7 @@ void TestWholeTestSpeeds::manualSpeedRun()
     WholeTestStation t;
     if (!t.ready())
         QSKIP("no pseudo-terminal can be made here");
-    silence(t.station.rpm);
-    t.vehicle.temperaturainterna = true;
-    t.setPeaks({2.0, 2.5, 2.4});
-    pedalOnlyWhenPressed(t);
+    withoutCounter(t);
     typeSpeedWhenAsked(t, QStringLiteral("3300"));
     QVERIFY(t.open());
     QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("MANUALE"));
@@ -108,10 +115,7 @@ void TestWholeTestSpeeds::typedSpeedServesOneAcceleration()
     WholeTestStation t;
     if (!t.ready())
         QSKIP("no pseudo-terminal can be made here");
-    silence(t.station.rpm);
-    t.vehicle.temperaturainterna = true;
-    t.setPeaks({2.0, 2.5, 2.4});
-    pedalOnlyWhenPressed(t);
+    withoutCounter(t);
     typeSpeedWhenAsked(t, QStringLiteral("3300"), 1);
     t.when(QStringLiteral("Accelerare oltre 3500 giri"), [&] { t.engine->pressPedal(); }, 2);
     t.when(QStringLiteral("2ª accelerata di pulizia."), [&] { t.press(Qt::Key_F5); }, 0, 40000);
@@ -137,11 +141,7 @@ void TestWholeTestSpeeds::counterSilentInTheIdlePhase()
     WholeTestStation t;
     if (!t.ready())
         QSKIP("no pseudo-terminal can be made here");
-    InstrumentSim::Script fault = t.station.rpm.script();
-    fault.faultAcceleration = 1;
-    fault.faultCommand = "VA";
-    fault.faultCount = 1;
-    t.station.rpm.setScript(fault);
+    WholeTestStation::silentFrom(t.station.rpm, 1, "VA", 1);
     t.setPeaks({2.0, 2.5, 2.4});
     pedalOnlyWhenPressed(t);
     typeSpeedWhenAsked(t, QStringLiteral("3400"));
