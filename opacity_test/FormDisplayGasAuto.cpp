@@ -468,16 +468,17 @@ void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
         ui->RIPETIBTN->click();
 }
 
-// A running test is neither printed nor handed over: its fields are half filled.
+// A running test, also one still winding down after a Stop, is neither
+// printed nor handed over: its fields are half filled.
 void TFORMDISPLAYGASAUTO::F3ActionExecute()
 {
-    if (!inizioprovaopa)
+    if (!inizioprovaopa && runsOnStack == 0)
         ui->STAMPABTN->click();
 }
 
 void TFORMDISPLAYGASAUTO::F4ActionExecute()
 {
-    if (!inizioprovaopa)
+    if (!inizioprovaopa && runsOnStack == 0)
         ui->USCITABTN->click();
 }
 

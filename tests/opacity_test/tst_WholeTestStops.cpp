@@ -105,8 +105,12 @@ void TestWholeTestStops::stopDuringTheOilWait()
         QSKIP("no pseudo-terminal can be made here");
     t.engine->setOilTemperature(60);
     stopWhen(t, QStringLiteral("Portare la temperatura oltre 80° C"), 1, 5000);
-    // A further press while the stopped run still winds down starts nothing.
-    t.when(QStringLiteral("Non inserire la sonda"), [&] { t.press(Qt::Key_F5); }, 1, 1000);
+    // While the stopped run still winds down, a further press starts nothing
+    // and the result is not handed over.
+    t.when(QStringLiteral("Non inserire la sonda"), [&] {
+        t.press(Qt::Key_F5);
+        t.press(Qt::Key_F4);
+    }, 1, 1000);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
@@ -115,6 +119,7 @@ void TestWholeTestStops::stopDuringTheOilWait()
     QVERIFY(t.showedInOrder({"Portare la temperatura oltre 80° C", "Non inserire la sonda", "Autozero in corso...",
                              "PROVA INTERROTTA"}));
     QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
+    QVERIFY(t.screen->isVisible());
     QCOMPARE(t.control<TNumDisplay>("PANELTEMPOLIOOPA")->valoreCaption(), QStringLiteral("60.0"));
     const QByteArrayList sent = commandsOf(t.station.opa);
     QCOMPARE(sent.count("AZ"), 1);
