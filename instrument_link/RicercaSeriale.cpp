@@ -157,13 +157,13 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
     Q_UNUSED(nomolog);
     if (m_searchSync)   // one search at a time: this one would upset the running one's marks
         return {};
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     {
         std::lock_guard<std::mutex> guard(FPortaSerialeLock);
         FPortaSeriale.clear();
     }
     Execute();
-    if (!*alive || StatoRicercaSeriale() != 3)
+    if (!alive || StatoRicercaSeriale() != 3)
         return {};
     std::lock_guard<std::mutex> guard(FPortaSerialeLock);
     return FPortaSeriale;
@@ -176,7 +176,7 @@ void TCONNECTAPPA::Execute()
     // Set before the worker starts, and only here, so a stop pressed at once is kept.
     StopRicerca = false;
     fStatoRicercaSeriale = -1;
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     auto sync = std::make_shared<SearchSync>(QAbstractEventDispatcher::instance());
     std::unique_ptr<tthreadRicercaSeriale> worker;
     bool started = false;
@@ -199,13 +199,13 @@ void TCONNECTAPPA::Execute()
         } catch (...) {
             // Ends the search after the port in hand; the worker needs this
             // thread until then, so it is not just joined.
-            if (*alive)
+            if (alive)
                 StopRicerca = true;
         }
         sync->runPending();
     }
     worker.reset();
-    if (*alive) {
+    if (alive) {
         fthreadRicercaSeriale = nullptr;
         m_searchSync.reset();
     }
