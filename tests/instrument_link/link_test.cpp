@@ -496,7 +496,7 @@ TEST_F(LinkTest, KindThatIsNoFileNameWritesNoLog)
     QDir(outer.path()).mkpath("run/sub");
     QDir::setCurrent(outer.path() + "/run");
     link->setCreaLog(true);
-    for (const QByteArray kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
+    for (const QByteArray& kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
                                   QByteArray("..")}) {
         SCOPED_TRACE(kind.constData());
         link->setStrumento(kind);
@@ -705,18 +705,24 @@ TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
     EXPECT_FALSE(port->pollingPaused());
 }
 
-TEST(FakeSerialDriverTest, FreedBeforeItsResumeRunsDeliversNothing)
+TEST(FakeSerialDriverTest, WhatWaitedDuringAPauseComesAfterTheResumeUnlessTheFakeIsFreed)
 {
-    int delivered = 0;
-    auto fake = std::make_unique<FakeSerialDriver>();
-    fake->OnReceiveData = [&delivered](const QByteArray&) { ++delivered; };
-    fake->Connect();
-    fake->PausePolling();
-    fake->receive("x");
-    fake->ContinuePolling();
-    fake.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(delivered, 0);
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "kept");
+        QByteArrayList delivered;
+        auto fake = std::make_unique<FakeSerialDriver>();
+        fake->OnReceiveData = [&delivered](const QByteArray& chunk) { delivered << chunk; };
+        fake->Connect();
+        fake->PausePolling();
+        fake->receive("x");
+        fake->receive("y");
+        fake->ContinuePolling();
+        EXPECT_TRUE(delivered.isEmpty());   // never inside ContinuePolling itself
+        if (freed)
+            fake.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, freed ? QByteArrayList() : QByteArrayList({"x", "y"}));
+    }
 }
 
 // ---- dates ----
