@@ -1,7 +1,9 @@
 #include "RicercaSeriale.h"
 
 #include "Cp1252.h"
+#include "ErrorGuard.h"
 #include "LibMctcNet.h"
+#include "LogCategories.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
 
@@ -128,6 +130,7 @@ void tthreadRicercaSeriale::Execute()
         // The link is gone: nothing of it may be touched.
     } catch (...) {
         // A failed worker ends the search as one that found nothing.
+        qCWarning(lcSearch).noquote() << "the port search failed:" << errorText(std::current_exception());
         try {
             TCONNECTAPPA* link = fowner;
             m_sync->call([link] {
@@ -188,6 +191,7 @@ void TCONNECTAPPA::Execute()
         started = true;
     } catch (...) {
         // Nothing goes further; a worker that never ran found nothing.
+        qCWarning(lcSearch).noquote() << "the port search cannot start:" << errorText(std::current_exception());
         fStatoRicercaSeriale = -2;
         StopRicerca = true;
     }
@@ -199,6 +203,7 @@ void TCONNECTAPPA::Execute()
         } catch (...) {
             // Ends the search after the port in hand; the worker needs this
             // thread until then, so it is not just joined.
+            qCWarning(lcSearch).noquote() << "the port search stops:" << errorText(std::current_exception());
             if (alive)
                 StopRicerca = true;
         }

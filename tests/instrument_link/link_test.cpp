@@ -1,6 +1,7 @@
 #include "ErrorGuard.h"
 #include "FakeLink.h"
 #include "LibMctcNet.h"
+#include "LogCapture.h"
 #include "Prompter.h"
 #include "Timebase.h"
 
@@ -466,15 +467,29 @@ TEST_F(LinkTest, LateAnswerIsStoredAndAnnouncedAfterTheGiveUp)
 
 TEST_F(LinkTest, ExceptionFromOnCommandSendIsLoggedAndTheExchangeGoesOn)
 {
-    InTempFolder folder;
-    link->setCreaLog(true);
     link->OnCommandSend = [](TCONNECTAPPA*) { throw std::runtime_error("handler failed"); };
-    answerRequest(1, answer({"OPA", "1", "AZ"}));
-    EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
-    const QByteArray log = folder.read("OPA.log");
-    EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
-    EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
-    EXPECT_TRUE(errors.isEmpty());
+    for (const bool creaLog : {true, false}) {
+        SCOPED_TRACE(creaLog ? "CreaLog" : "no CreaLog");
+        InTempFolder folder;
+        LogCapture diagnostics;
+        link->setCreaLog(creaLog);
+        port->onRequest = nullptr;
+        port->requests.clear();
+        answerRequest(1, answer({"OPA", "1", "AZ"}));
+        EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+        EXPECT_TRUE(errors.isEmpty());
+        const QByteArray log = folder.read("OPA.log");
+        if (creaLog) {
+            EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
+            EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
+            EXPECT_TRUE(diagnostics.warnings("kestrova.link").isEmpty());
+        } else {
+            // Without the instrument's log the fault still shows.
+            EXPECT_TRUE(log.isEmpty());
+            EXPECT_EQ(diagnostics.warnings("kestrova.link"),
+                      QStringList({"Errore durante l'invio della domanda: handler failed"}));
+        }
+    }
 }
 
 TEST_F(LinkTest, UnwritableLogsLeaveTheExchangeAlone)
