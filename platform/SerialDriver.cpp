@@ -21,14 +21,15 @@ QString settingText(const SerialLineConfig& config, LineSetting setting)
 {
     QString text;
     QDebug out(&text);
+    out.noquote();
     switch (setting) {
     case LineSetting::BaudRate: out << "baud rate" << config.baudRate; break;
     case LineSetting::DataBits: out << "data bits" << config.dataBits; break;
     case LineSetting::Parity: out << "parity" << config.parity; break;
     case LineSetting::StopBits: out << "stop bits" << config.stopBits; break;
     case LineSetting::FlowControl: out << "flow control" << config.flowControl; break;
-    case LineSetting::DataTerminalReady: out << "DTR" << config.dataTerminalReady; break;
-    case LineSetting::RequestToSend: out << "RTS" << config.requestToSend.value_or(false); break;
+    case LineSetting::DataTerminalReady: out << "DTR" << (config.dataTerminalReady ? "on" : "off"); break;
+    case LineSetting::RequestToSend: out << "RTS" << (config.requestToSend.value_or(false) ? "on" : "off"); break;
     }
     return text.trimmed();
 }
@@ -66,7 +67,7 @@ public:
             return false;
         m_port->setPortName(config->device);
         if (!m_port->open(QIODevice::ReadWrite)) {
-            qCInfo(lcSerial).noquote() << config->device << "cannot be opened:" << m_port->errorString();
+            qCInfo(lcSerial).noquote() << QStringLiteral("%1 cannot be opened: %2").arg(config->device, m_port->errorString());
             m_port->close();
             return false;
         }
@@ -130,12 +131,16 @@ private:
     {
         if (m_lineLost || !m_port->isOpen())
             return;
-        const bool gone = error == QSerialPort::ResourceError
-            || ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp());
-        if (!gone)
+        QString why;
+        if (error == QSerialPort::ResourceError)
+            why = m_port->errorString();
+        else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp())
+            why = QStringLiteral("hang-up");   // Qt's own text is that of an older error here
+        else
             return;
         m_lineLost = true;
-        qCWarning(lcSerial).noquote() << m_port->portName() << "has gone:" << m_port->errorString();
+        qCWarning(lcSerial).noquote()
+            << QStringLiteral("%1 has gone (%2); the port is closed").arg(serialDeviceName(PortName()), why);
         // Qt is still inside its own notification here: close once it has returned.
         QTimer::singleShot(0, &m_context, [this] {
             if (m_lineLost)
@@ -189,9 +194,12 @@ std::optional<SerialLineConfig> SerialDriver::lineConfig() const
     SerialLineConfig config;
     config.device = serialDeviceName(m_portName);
     config.baudRate = m_baudRate;
-    auto refuse = [&](const char* what, int ordinal) {
-        qCWarning(lcSerial).noquote() << config.device << ": no such setting of" << what << ordinal;
+    auto refuseText = [&](const QString& why) {
+        qCWarning(lcSerial).noquote() << QStringLiteral("%1: %2; the port is not opened").arg(config.device, why);
         return std::nullopt;
+    };
+    auto refuse = [&](const char* what, int ordinal) {
+        return refuseText(QStringLiteral("no setting of %1 is numbered %2").arg(QLatin1String(what)).arg(ordinal));
     };
 
     static const QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
@@ -214,7 +222,7 @@ std::optional<SerialLineConfig> SerialDriver::lineConfig() const
 #ifndef Q_OS_WIN
     // Elsewhere Qt takes one and a half stop bits and silently sets one.
     if (m_stopBits == 1)
-        return refuse("stop bits", m_stopBits);
+        return refuseText(QStringLiteral("one and a half stop bits are not available on this system"));
 #endif
     config.stopBits = stopBits[m_stopBits];
 
@@ -243,8 +251,10 @@ bool SerialDriver::applyLineConfig(const SerialLineConfig& config, const ApplySe
         if (apply(setting, reason))
             continue;
         const bool modemLine = setting == LineSetting::DataTerminalReady || setting == LineSetting::RequestToSend;
-        qCWarning(lcSerial).noquote() << config.device << ": the device refused" << settingText(config, setting)
-                                      << (modemLine ? "(the port is used without it):" : "(not opened):") << reason;
+        qCWarning(lcSerial).noquote() << QStringLiteral("%1: the device refused %2 (%3); %4")
+                                             .arg(config.device, settingText(config, setting), reason,
+                                                  modemLine ? QStringLiteral("the port is used without it")
+                                                            : QStringLiteral("the port is not opened"));
         if (!modemLine)
             return false;
     }
