@@ -25,6 +25,12 @@ void LbButton::setHotTrackColor(const QColor& color)
     update();
 }
 
+void LbButton::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
 bool LbButton::canClick() const
 {
     return !testAttribute(Qt::WA_ForceDisabled) && !isHidden();
@@ -55,8 +61,10 @@ void LbButton::paintEvent(QPaintEvent*)
 
     painter.setFont(font());
     painter.setPen(isEnabled() ? fontColor() : QColor(128, 128, 128));
-    const QRect area = rect().translated(isDown() ? QPoint(1, 1) : QPoint());
-    painter.drawText(area, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    // A caption against an edge keeps clear of the raised border.
+    const int margin = (m_alignment & Qt::AlignHCenter) ? 0 : 6;
+    const QRect area = rect().adjusted(margin, 0, -margin, 0).translated(isDown() ? QPoint(1, 1) : QPoint());
+    painter.drawText(area, int(m_alignment) | Qt::TextShowMnemonic, text());
 
     if (hasFocus()) {
         QStyleOptionFocusRect option;

@@ -17,6 +17,7 @@ class LbButton : public QPushButton, public LbFace {
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QColor lightColor READ lightColor WRITE setLightColor)
     Q_PROPERTY(QColor hotTrackColor READ hotTrackColor WRITE setHotTrackColor)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
 public:
     explicit LbButton(QWidget* parent = nullptr);
     explicit LbButton(const QString& caption, QWidget* parent = nullptr);
@@ -27,6 +28,10 @@ public:
     // The face colour under the mouse.
     QColor hotTrackColor() const { return m_hotTrackColor; }
     void setHotTrackColor(const QColor& color);
+
+    // Where the caption sits on the face; centred unless set.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
 
     // The button's own enabled and visibility flags, whatever its parents'.
     bool canClick() const;
@@ -43,4 +48,5 @@ private:
     void applyModalResult();
     int m_modalResult = 0;
     QColor m_hotTrackColor{192, 192, 192};
+    Qt::Alignment m_alignment = Qt::AlignCenter;
 };

@@ -72,7 +72,8 @@ protected:
         QWidget* window = static_cast<QWidget*>(watched)->window();
         if (!isBlocked(window))
             return false;
-        if (event->type() == QEvent::WindowActivate && m_form) {
+        // Every widget of an activated window sees the activation: act once, on the window.
+        if (event->type() == QEvent::WindowActivate && watched == window && m_form) {
             QTimer::singleShot(0, m_form, [form = m_form] {
                 if (form && form->inModalLoop()) {
                     form->raise();

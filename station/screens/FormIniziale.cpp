@@ -3,16 +3,20 @@
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FileLookup.h"
+#include "LbButton.h"
 #include "LibUnit.h"
+#include "ModalForm.h"
 #include "UnitVersione.h"
 
 #include "ui_FormIniziale.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +72,44 @@ QVector<TdbFieldDef> laterColumns()
             {QStringLiteral("MODCONTAGIRI"), T::dtInteger, 0, false}};
 }
 
+// A protocol from the command line names a booking file only when it is a
+// plain file-name stem: it must never lead outside the booking folders.
+bool isPlainProtocol(const QString& text)
+{
+    if (text.size() > 64 || text.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The screens' error log takes what escapes a screen opened from the menus;
+// nothing is shown. When the log cannot be written, the general error report
+// shows the error together with the failure, so that neither is lost.
+void logScreenError(const QString& message)
+{
+    try {
+        appendErrorLog(message);
+    } catch (const EInOutError& e) {
+        reportGeneralError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportGeneralError(message + QLatin1String(" (") + errorText(std::current_exception())
+                           + QLatin1Char(')'));
+    }
+}
+
+// Runs an opened screen; what escapes it goes to the error log.
+void runLogged(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (...) {
+        logScreenError(errorText(std::current_exception()));
+    }
+}
+
 // One alteration of the table, then a fresh look at its columns.
 void alter(TdbTable& table, const QVector<TdbFieldDef>& defs)
 {
@@ -96,6 +138,15 @@ TFORMINIZIALE::TFORMINIZIALE(TDM& dm, QWidget* parent)
     Panel2 = ui->Panel2;
     TITOLO = ui->TITOLO;
     LABELVERSIONE = ui->LABELVERSIONE;
+    TESTFRENI = ui->TESTFRENI;
+    TESTUFFICIALE = ui->TESTUFFICIALE;
+    SERVICE = ui->SERVICE;
+    USCITA = ui->USCITA;
+    SETUP = ui->SETUP;
+    CALIBRAZIONE = ui->CALIBRAZIONE;
+    VERIFICAPERIODICA = ui->VERIFICAPERIODICA;
+    LbButton1 = ui->LbButton1;
+    USCITASERVICE = ui->USCITASERVICE;
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowState(Qt::WindowMaximized);
@@ -114,6 +165,40 @@ TFORMINIZIALE::TFORMINIZIALE(TDM& dm, QWidget* parent)
     setTextColor(TITOLO, kOrange);
     LABELVERSIONE->setFont(pixelFont("Verdana", 11, false));
     setTextColor(LABELVERSIONE, Qt::white);
+    for (LbButton* button : {TESTFRENI, TESTUFFICIALE, SERVICE, USCITA, SETUP, CALIBRAZIONE, VERIFICAPERIODICA,
+                             LbButton1, USCITASERVICE})
+        button->setFont(pixelFont("Verdana", 21, true));
+
+    connectMenus();
+}
+
+// The buttons without an action (CALIBRAZIONE, VERIFICAPERIODICA and
+// "CONTROLLI - (F5)") stay unconnected; no key is bound to F5.
+void TFORMINIZIALE::connectMenus()
+{
+    const auto onClick = [this](LbButton* button, void (TFORMINIZIALE::*handler)()) {
+        connect(button, &LbButton::clicked, this, guard([this, handler] { (this->*handler)(); }));
+    };
+    onClick(TESTFRENI, &TFORMINIZIALE::TESTFRENIClick);
+    onClick(TESTUFFICIALE, &TFORMINIZIALE::TESTUFFICIALEClick);
+    onClick(SERVICE, &TFORMINIZIALE::SERVICEClick);
+    onClick(USCITA, &TFORMINIZIALE::USCITAClick);
+    onClick(SETUP, &TFORMINIZIALE::SETUPClick);
+    onClick(USCITASERVICE, &TFORMINIZIALE::USCITASERVICEClick);
+
+    // The actions act only while the menu is the window in front.
+    const auto action = [this](Qt::Key fKey, Qt::Key digit, void (TFORMINIZIALE::*handler)()) {
+        auto* a = new QAction(this);
+        a->setShortcuts({QKeySequence(fKey), QKeySequence(digit)});
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, guard([this, handler] { (this->*handler)(); }));
+        return a;
+    };
+    Action1 = action(Qt::Key_F1, Qt::Key_1, &TFORMINIZIALE::Action1Execute);
+    Action2 = action(Qt::Key_F2, Qt::Key_2, &TFORMINIZIALE::Action2Execute);
+    Action3 = action(Qt::Key_F3, Qt::Key_3, &TFORMINIZIALE::Action3Execute);
+    Action4 = action(Qt::Key_F4, Qt::Key_4, &TFORMINIZIALE::Action4Execute);
 }
 
 TFORMINIZIALE::~TFORMINIZIALE() = default;
@@ -125,6 +210,8 @@ void TFORMINIZIALE::showEvent(QShowEvent* event)
         return;
     m_started = true;
     guarded([this] { FormShow(); });
+    // The activation follows once the window is up, also after a failed start-up.
+    QTimer::singleShot(0, this, guard([this] { FormActivate(); }));
 }
 
 void TFORMINIZIALE::closeEvent(QCloseEvent* event)
@@ -249,12 +336,125 @@ void TFORMINIZIALE::setFormColor(const QColor& color)
     setPalette(p);
 }
 
+void TFORMINIZIALE::FormActivate()
+{
+    if (!m_commandLineArgument.isEmpty()) {
+        const std::optional<BookingChoice> booking = commandLineBooking(m_commandLineArgument);
+        PROVAUFFICIALE = true;
+        // Not confirmed: the title keeps its design text.
+        if (!booking || booking->PROTOCOLLO.isEmpty())
+            return;
+        openDataEntry(*booking);
+    }
+    showOpacimeterModel();
+}
+
+// The booking named on the command line when its file waits in the input
+// folder (name matched without case); else the operator's choice in the
+// booking list.
+std::optional<BookingChoice> TFORMINIZIALE::commandLineBooking(const QString& argument)
+{
+    // An input folder left empty (a start-up that stopped early, or no folder
+    // configured) is not looked into: that would be the file-system root.
+    const bool inputFolderSet = !MCTC_DIR_IN_OPA.isEmpty() && MCTC_DIR_IN_OPA != QLatin1String("/DIR_OPA");
+    if (inputFolderSet && isPlainProtocol(argument)
+        && QFileInfo(resolveCi(MCTC_DIR_IN_OPA, argument + QLatin1String(".ACC"))).isFile())
+        return BookingChoice{argument, QString(), MCTC_DIR_IN_OPA};
+    const std::optional<BookingChoice> chosen = m_openers.bookingList();
+    backToMenu();
+    return chosen;
+}
+
+void TFORMINIZIALE::TESTUFFICIALEClick()
+{
+    for (;;) {
+        PROTOCOLLO.clear();
+        PROVAUFFICIALE = true;
+        // The booking list's own errors are not caught here.
+        const std::optional<BookingChoice> booking = m_openers.bookingList();
+        backToMenu();
+        if (!booking || booking->PROTOCOLLO.isEmpty())
+            return;
+        const int result = openDataEntry(*booking);
+        PROVAUFFICIALE = false;
+        if (result != mrOk || !m_dm.CONFIGURAZIONEVISELENCO.asBoolean())
+            return;
+    }
+}
+
+void TFORMINIZIALE::TESTFRENIClick()
+{
+    PROVAUFFICIALE = false;
+    openDataEntry(BookingChoice());
+}
+
+// Sets the protocol under test and shows the data-entry screen; what escapes
+// it is logged. Its modal result, mrNone when it failed.
+int TFORMINIZIALE::openDataEntry(const BookingChoice& booking)
+{
+    PROTOCOLLO = booking.PROTOCOLLO;
+    int result = mrNone;
+    runLogged([&] { result = m_openers.dataEntry(booking); });
+    backToMenu();
+    return result;
+}
+
+void TFORMINIZIALE::SETUPClick()
+{
+    runLogged([this] {
+        if (m_openers.configuration() != mrOk)
+            return;
+        deriveWorkingFolders(m_dm);
+        showOpacimeterModel();
+    });
+    backToMenu();
+}
+
+// With no "OPA" row the model of the current row is shown.
+void TFORMINIZIALE::showOpacimeterModel()
+{
+    m_dm.APPARECCHIATURE->locate(QStringLiteral("TIPOFILE"), QStringLiteral("OPA"));
+    TITOLO->setText(m_dm.APPARECCHIATUREMODELLO.asString());
+}
+
+// A screen opened from the menus hands the focus back to it.
+void TFORMINIZIALE::backToMenu()
+{
+    if (isVisible())
+        activateWindow();
+}
+
+bool TFORMINIZIALE::mainPanelShowing() const
+{
+    return !Panel1->isHidden();
+}
+
 void TFORMINIZIALE::Visualizza_Titolo_menu()
 {
-    if (Panel1->isVisibleTo(this))
+    if (!Panel1->isHidden())
         TITOLO_MENU->setText(QStringLiteral("Menu Principale"));
-    else if (Panel2->isVisibleTo(this))
+    else if (!Panel2->isHidden())
         TITOLO_MENU->setText(QStringLiteral("Menu Service"));
+}
+
+void TFORMINIZIALE::Action1Execute()
+{
+    (mainPanelShowing() ? TESTFRENI : SETUP)->click();
+}
+
+void TFORMINIZIALE::Action2Execute()
+{
+    (mainPanelShowing() ? TESTUFFICIALE : CALIBRAZIONE)->click();
+}
+
+void TFORMINIZIALE::Action3Execute()
+{
+    (mainPanelShowing() ? SERVICE : VERIFICAPERIODICA)->click();
+}
+
+void TFORMINIZIALE::Action4Execute()
+{
+    (mainPanelShowing() ? USCITA : USCITASERVICE)->click();
 }
 
 void TFORMINIZIALE::USCITAClick()
@@ -263,23 +463,32 @@ void TFORMINIZIALE::USCITAClick()
     Visualizza_Titolo_menu();
 }
 
+void TFORMINIZIALE::SERVICEClick()
+{
+    Panel1->hide();
+    Panel2->show();
+    SETUP->setFocus();   // the keyboard stays on a button in view
+    Visualizza_Titolo_menu();
+}
+
 void TFORMINIZIALE::USCITASERVICEClick()
 {
     Panel2->hide();
     Panel1->show();
+    TESTFRENI->setFocus();
     Visualizza_Titolo_menu();
 }
 
-// Esc leaves the panel in front; the event goes on to its target and to
-// older hooks all the same.
-EventHookHub::Result TFORMINIZIALE::ApplicationEvents1Message(QObject*, QEvent* event)
+// Esc clicks the panel's exit button; the event goes on to its target and to
+// older hooks all the same. The screens opened from the menus withhold their
+// events from this hook; Esc aimed at another window is not the menu's either.
+EventHookHub::Result TFORMINIZIALE::ApplicationEvents1Message(QObject* target, QEvent* event)
 {
     const bool keyDown = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (keyDown && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (Panel1->isVisibleTo(this))
-            USCITAClick();
-        else
-            USCITASERVICEClick();
-    }
+    if (!keyDown || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return EventHookHub::Continue;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget && widget->window() == this)
+        (mainPanelShowing() ? USCITA : USCITASERVICE)->click();
     return EventHookHub::Continue;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -297,6 +298,13 @@ TEST(StartUpTest, BackgroundPictureIsTestedOnSfondoBmp)
     }
 }
 
+// A key as the operator presses it: to the focus widget of the window in front.
+void pressKey(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : QApplication::activeWindow(), key);
+}
+
 TEST(StartUpTest, EscapeLeavesThePanelInFront)
 {
     StartUp s;
@@ -306,9 +314,8 @@ TEST(StartUpTest, EscapeLeavesThePanelInFront)
     s.form.activateWindow();
     QCoreApplication::processEvents();
 
-    s.form.Panel1->hide();
-    s.form.Panel2->show();
-    QTest::keyClick(&s.form, Qt::Key_Escape);
+    s.form.SERVICEClick();
+    pressKey(Qt::Key_Escape);
     EXPECT_TRUE(s.form.Panel1->isVisible());
     EXPECT_EQ(s.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
     EXPECT_EQ(closed.count(), 0);
@@ -316,10 +323,10 @@ TEST(StartUpTest, EscapeLeavesThePanelInFront)
     {
         // A newer screen that ends the dispatch keeps Esc from the main form.
         ScopedEventHook newer([](QObject*, QEvent*) { return EventHookHub::EndDispatch; });
-        QTest::keyClick(&s.form, Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         EXPECT_EQ(closed.count(), 0);
     }
-    QTest::keyClick(&s.form, Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(s.form.isVisible());
 }

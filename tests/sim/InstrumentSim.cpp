@@ -1,6 +1,7 @@
 #include "InstrumentSim.h"
 
 #include "MctcFrame.h"
+#include "SimEngine.h"
 
 #include <QDate>
 
@@ -34,7 +35,7 @@ InstrumentSim::Values detached(const InstrumentSim::Values& v)
     InstrumentSim::Values out = v;
     for (QByteArray* field : {&out.MARCA, &out.MODELLO, &out.NUMOMOLOG, &out.NUMSERIE, &out.DATASCAD,
                               &out.NUMVER, &out.VERMCTCNET, &out.MISURA, &out.GIRIMOT, &out.PICCOMISURA,
-                              &out.PICCOGIRI, &out.TOLIO})
+                              &out.PICCOGIRI, &out.TOLIO, &out.TCAMERA, &out.BATTERIA})
         *field = detached(*field);
     return out;
 }
@@ -44,8 +45,19 @@ InstrumentSim::Script detached(const InstrumentSim::Script& s)
     InstrumentSim::Script out = s;
     out.cod = detached(s.cod);
     out.garbage = detached(s.garbage);
+    out.faultCommand = detached(s.faultCommand);
     return out;
 }
+
+// A number as the command tables give it: the mask's decimals, no leading
+// zeros ("00.00": 2.4 -> "2.40"; "0000": 800 -> "800"). Nothing below 0.
+QByteArray fixed(double value, int decimals)
+{
+    return QByteArray::number(std::max(value, 0.0), 'f', decimals);
+}
+
+// What a line picks up when the instrument babbles: no frame in it.
+const QByteArray kLineNoise("\xA5\x5A\xFF\x7E\x55\xC0\x00\x81", 8);
 
 } // namespace
 
@@ -129,12 +141,37 @@ void InstrumentSim::setScript(const Script& script)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_script = detached(script);
+    m_faultSeen = 0;
+    m_faulted = false;
 }
 
 void InstrumentSim::setAnswer(const QByteArray& command, const QByteArrayList& fields)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_custom.insert(detached(command), detached(fields));
+}
+
+void InstrumentSim::clearAnswer(const QByteArray& command)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_custom.remove(command);
+}
+
+void InstrumentSim::followEngine(std::shared_ptr<SimEngine> engine)
+{
+    followEngine(std::move(engine), StatusScript());
+}
+
+void InstrumentSim::followEngine(std::shared_ptr<SimEngine> engine, const StatusScript& status)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_engine = std::move(engine);
+    m_status = status;
+    m_warmupAnswers = 0;
+    m_autozeroAnswers = 0;
+    m_phase = status.warmupPolls > 0 ? Phase::WarmUp : status.standby ? Phase::StandBy : Phase::Ready;
+    if (m_engine)
+        play({});
 }
 
 QByteArrayList InstrumentSim::requests() const
@@ -169,13 +206,20 @@ QByteArrayList InstrumentSim::builtInAnswer(const QByteArray& command) const
             return {v.MISURA, v.GIRIMOT, v.PICCOMISURA, v.PICCOGIRI, v.TOLIO};
         if (command == "AZ" || command == "SB" || command == "AP")
             return {};
+        // Outside the command tables: the program reads only the sixth field.
+        if (command == "@VA")
+            return {"0", "0", "0", "0", "0", v.TCAMERA};
+        if (command == "@RD")
+            return {"0", "0", "0", "0", "0", v.BATTERIA};
     } else if (m_kind == "RPM") {
         if (command == "VA")
             return {v.MISURA};
         if (command == "VE")
             return {v.MISURA, v.TOLIO};
-        if (command == "TO" || command == "TP")
-            return {QByteArray::number(qRound(v.TOLIO.toDouble()))};
+        if (command == "TO" || command == "TP") {
+            const double oil = v.TOLIO.toDouble();
+            return {m_script.oilInTenths ? fixed(oil * 10, 0).rightJustified(4, '0') : fixed(oil, 0)};
+        }
         if (command == "ST" || command == "RU" || command == "CI" || command == "TE" || command == "MO")
             return {};
     }
@@ -214,6 +258,74 @@ void InstrumentSim::run()
     }
 }
 
+bool InstrumentSim::faultReached(const QByteArray& command)
+{
+    if (m_script.faultCount <= 0 || m_faulted)
+        return m_faulted;
+    const int armed = m_engine ? m_engine->armCount() : 0;
+    if (armed < m_script.faultAcceleration)
+        return false;
+    if (!m_script.faultCommand.isEmpty() && command != m_script.faultCommand.toUpper())
+        return false;
+    m_faulted = ++m_faultSeen >= m_script.faultCount;
+    return m_faulted;
+}
+
+quint8 InstrumentSim::nextStatus(bool peakMemorised)
+{
+    switch (m_phase) {
+    case Phase::WarmUp:
+        if (++m_warmupAnswers >= m_status.warmupPolls)
+            m_phase = m_status.standby ? Phase::StandBy : Phase::Ready;
+        return StatusWarmUp;
+    case Phase::Autozero:
+        if (++m_autozeroAnswers >= m_status.autozeroPolls)
+            m_phase = Phase::Ready;
+        return StatusAutozero;
+    case Phase::StandBy:
+        return StatusStandBy;
+    case Phase::Ready:
+        break;
+    }
+    return peakMemorised ? StatusPeakMemorised : StatusReady;
+}
+
+void InstrumentSim::play(const QByteArray& command)
+{
+    const bool opacimeter = m_kind == "OPA";
+    // The warm-up takes no orders.
+    if (opacimeter && m_phase != Phase::WarmUp) {
+        if (command == "AP") {
+            m_engine->arm();
+        } else if (command == "AZ") {
+            m_engine->disarm();
+            m_autozeroAnswers = 0;
+            m_phase = m_status.autozeroPolls > 0 ? Phase::Autozero : Phase::Ready;
+        } else if (command == "SB") {
+            m_phase = m_phase == Phase::StandBy ? Phase::Ready : Phase::StandBy;
+        }
+    }
+
+    const SimEngine::Reading r = m_engine->reading();
+    Values& v = m_values;
+    if (!opacimeter) {
+        v.MISURA = fixed(r.rpm, 0);
+        v.TOLIO = fixed(r.oilTemperature, 1);
+        return;
+    }
+    if (command == "ST")
+        v.STATO = nextStatus(r.peakMemorised);
+    if (command == "@VA") {
+        const int warmed = v.STATO == StatusWarmUp ? m_warmupAnswers : m_status.warmupPolls + 1;
+        v.TCAMERA = QByteArray::number(ChamberReadyCelsius * warmed / (m_status.warmupPolls + 1));
+    }
+    v.MISURA = fixed(r.opacity, 2);
+    v.GIRIMOT = fixed(r.rpm, 0);
+    v.PICCOMISURA = fixed(r.peakOpacity, 2);
+    v.PICCOGIRI = fixed(r.peakRpm, 0);
+    v.TOLIO = fixed(r.oilTemperature, 2);
+}
+
 void InstrumentSim::handle(const QByteArray& frame)
 {
     if (frame.size() < 4)
@@ -225,29 +337,38 @@ void InstrumentSim::handle(const QByteArray& frame)
     const QByteArrayList fields = mctc::splitFields(body);
     if (fields.size() < 3 || fields[0] != m_kind || fields[1] != m_address)
         return;
+    const QByteArray command = fields[2].toUpper();
 
     Script script;
-    int count = 0;
+    bool faulted = false;
+    QByteArrayList answer;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests << detached(frame);
-        count = int(m_requests.size());
+        const int count = int(m_requests.size());
         script = detached(m_script);
+        if (m_engine)
+            m_engine->requestReceived();
+        faulted = faultReached(command);
+        if (script.silent || (script.answerOnlyWrite > 0 && count != script.answerOnlyWrite)
+            || (faulted && !script.faultNoise))
+            return;
+        // A refused or dead request changes nothing in the instrument.
+        if (m_engine && !faulted && script.cod.isEmpty() && !script.nak)
+            play(command);
+        answer = detached(builtInAnswer(command));
     }
-    if (script.silent || (script.answerOnlyWrite > 0 && count != script.answerOnlyWrite))
-        return;
 
-    const QByteArray command = fields[2].toUpper();
     QByteArrayList reply = {m_kind, m_address, command};
     if (!script.cod.isEmpty())
         reply << "COD" << script.cod;
     else if (script.nak)
         reply << QByteArray(1, mctc::NAK);
     else
-        reply << answerFields(command);
+        reply << answer;
 
-    QByteArray out = mctc::frame(reply);
-    if (script.badChecksum) {
+    QByteArray out = faulted ? kLineNoise : mctc::frame(reply);
+    if (script.badChecksum && !faulted) {
         char& last = out[out.size() - 2];
         last = last == '0' ? '1' : '0';
     }

@@ -5,14 +5,29 @@
 #include <QMap>
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+class SimEngine;
 
 // Plays an MCTC-Net instrument, an opacimeter ("OPA") or an engine-speed
 // counter ("RPM"), on a pseudo-terminal. It answers the frames addressed to
 // its kind and address from its own thread, with the values held below.
+// Following a SimEngine it plays a whole test: the measured values come from
+// the engine, and the opacimeter's status moves through warm-up, stand-by,
+// autozero and ready as the test's requests arrive.
 class InstrumentSim {
 public:
+    // The opacimeter's status bytes ("ST", STATO1).
+    static constexpr quint8 StatusWarmUp = 0x81;
+    static constexpr quint8 StatusStandBy = 0x82;
+    static constexpr quint8 StatusAutozero = 0x84;
+    static constexpr quint8 StatusPeakMemorised = 0x88;   // "state 4"
+    static constexpr quint8 StatusReady = 0x90;
+    // The working temperature of the measuring chamber, °C: warm-up ends there.
+    static constexpr int ChamberReadyCelsius = 76;
+
     // Six months from today, ddmmyyyy: an expiry date the link accepts.
     static QByteArray expiryInSixMonths();
 
@@ -38,6 +53,10 @@ public:
         QByteArray PICCOMISURA = "0.00";
         QByteArray PICCOGIRI = "0";
         QByteArray TOLIO = "0.00";
+        // The opacimeter's own "@VA" and "@RD": the chamber temperature in °C
+        // and the battery in millivolts, each the last of six fields
+        QByteArray TCAMERA = "76";
+        QByteArray BATTERIA = "12500";
     };
 
     // How it misbehaves.
@@ -51,6 +70,25 @@ public:
         int chunkDelayMs = 3;          // pause between chunks
         QByteArray garbage;            // written before each answer
         int answerDelayMs = 0;         // pause before answering
+        // From a point of a whole test on, answers nothing (or, with faultNoise,
+        // line noise in place of each answer): the faultCount-th request of
+        // faultCommand (any command when empty) received after the engine's
+        // faultAcceleration-th "AP" (0: from the start). Counted from setScript;
+        // faultCount 0: never.
+        int faultAcceleration = 0;
+        QByteArray faultCommand;
+        int faultCount = 0;
+        bool faultNoise = false;
+        // The counter's "TO" and "TP" give tenths of a degree in four digits
+        // ("0853") instead of whole degrees ("85").
+        bool oilInTenths = false;
+    };
+
+    // The opacimeter's status through a whole test.
+    struct StatusScript {
+        int warmupPolls = 2;     // the first "ST" answers: warm-up
+        bool standby = false;    // after the warm-up, stand-by until an "SB"
+        int autozeroPolls = 1;   // "ST" answers of the autozero running after each "AZ"
     };
 
     explicit InstrumentSim(const QByteArray& kind = "OPA", const QByteArray& address = "1");
@@ -71,6 +109,16 @@ public:
     void setScript(const Script& script);
     // Answers the command with these fields after the header; overrides the built-in answer.
     void setAnswer(const QByteArray& command, const QByteArrayList& fields);
+    void clearAnswer(const QByteArray& command);   // back to the built-in answer
+
+    // Plays a whole test on engine (shared with the other instrument of the
+    // test); an opacimeter starts its status afresh with status. At every
+    // request the engine's clock steps, and STATO (on "ST"), TCAMERA (on
+    // "@VA"), MISURA, GIRIMOT, PICCOMISURA, PICCOGIRI and TOLIO are taken anew.
+    // Out of the warm-up, the opacimeter's "AP" asks the engine for an
+    // acceleration, "AZ" runs the autozero, "SB" enters or leaves stand-by.
+    void followEngine(std::shared_ptr<SimEngine> engine);
+    void followEngine(std::shared_ptr<SimEngine> engine, const StatusScript& status);
 
     // Valid requests received so far, as framed (STX..ETX).
     QByteArrayList requests() const;
@@ -80,8 +128,13 @@ public:
     QByteArrayList answerFields(const QByteArray& command) const;
 
 private:
+    enum class Phase { WarmUp, StandBy, Autozero, Ready };
+
     void run();
     QByteArrayList builtInAnswer(const QByteArray& command) const;   // m_lock held
+    bool faultReached(const QByteArray& command);                     // m_lock held
+    void play(const QByteArray& command);                             // m_lock held
+    quint8 nextStatus(bool peakMemorised);                            // m_lock held
     void handle(const QByteArray& frame);
     void writeAll(const QByteArray& data);
 
@@ -100,4 +153,12 @@ private:
     QMap<QByteArray, QByteArrayList> m_custom;
     QByteArrayList m_requests;
     QByteArray m_pending;
+
+    std::shared_ptr<SimEngine> m_engine;
+    StatusScript m_status;
+    Phase m_phase = Phase::WarmUp;
+    int m_warmupAnswers = 0;
+    int m_autozeroAnswers = 0;
+    int m_faultSeen = 0;
+    bool m_faulted = false;
 };

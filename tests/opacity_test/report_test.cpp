@@ -1,0 +1,379 @@
+#include "Report.h"
+
+#include "DataModule.h"
+#include "ErrorGuard.h"
+#include "ResultTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace result_test;
+
+namespace {
+
+// A station with its configuration row, a booking of an official test in the
+// MCTC-Net input folder, another in the motorcycle folder, and the card the
+// data-entry screen confirmed.
+class ReportTest : public testing::Test {
+protected:
+    ReportTest()
+    {
+        m_db.exec(QStringLiteral("INSERT INTO Configurazione (RAGIONESOCIALE, INDIRIZZO, CAP, CITTA, PROV, "
+                                 "TELEFONO, FAX, STAMPANTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {"Centro Revisioni Rossi & C.", "Via Roma 1", "00100", "Roma", "RM", "06 1234", "06 5678",
+                   "Stampante-che-non-esiste"});
+        m_dm.CONFIGURAZIONE->setDatabaseName(m_db.databaseDir());
+        m_dm.CONFIGURAZIONE->open();
+
+        state().EXE_DIR = m_db.programDir();
+        state().PROTOCOLLO = QStringLiteral("12345678");
+        state().VEICOLOINESAME.DIRETTIVAEMISSIONI = QStringLiteral("98/69/CEE");
+        state().VEICOLOINESAME.FABBRICA = QStringLiteral("FIAT");
+        writeFile(QDir(state().MCTC_DIR_IN_OPA).filePath("12345678.ACC"),
+                  crlf("[DatiLibrettoVeicolo]\nFabbrica=IVECO\nTipo=DAILY\nDenominazioneCommerciale=35C15\n"
+                       "Telaio=ZCFC35A0000000001\nTarga=AB123CD\nKm=120000\nCilindarata=2998\n"
+                       "CambioRapporti=MANUALE\nAnnoPrimaImm=2015\nNumScarichi=1\nNumCilindri=4\n"));
+        writeFile(QDir(state().MOTO_DIR_IN_OPA).filePath("12345678.ACC"),
+                  crlf("[DatiLibrettoVeicolo]\nFabbrica=DUCATI\n"));
+    }
+
+    TStationState& state() { return m_folders.state; }
+
+    // The report filled as "[F3] Stampa" fills it.
+    std::unique_ptr<TFORMMODOPACIMETRO> filled(const QString& kind = QStringLiteral("A"))
+    {
+        auto form = std::make_unique<TFORMMODOPACIMETRO>(state(), m_dm);
+        form->DIR_ACC = bookingFolder(state(), kind);
+        form->NOMEFILE = state().PROTOCOLLO;
+        form->REFERTOOPABeforePrint();
+        return form;
+    }
+
+    StationFolders m_folders;
+    TestStation m_db;
+    TDM m_dm;
+};
+
+TEST_F(ReportTest, ValuesFromConfigurationBookingAndResultFile)
+{
+    ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, positiveRun()));
+    const auto form = filled();
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"ragioneSociale", "Centro Revisioni Rossi & C."},
+        {"indirizzoCentro", "Via Roma 1 - 00100 Roma(RM)"},
+        {"telefonoCentro", "06 1234 - 06 5678"},
+        {"marcaTipoOpacimetro", "ACME OP1"},
+        {"omologazioneOpacimetro", "OM123"},
+        {"serieOpacimetro", "SN456"},
+        {"scadenzaOpacimetro", "31122030"},
+        {"marcaTipoContagiri", "ACME RC1"},
+        {"omologazioneContagiri", "OM789"},
+        {"serieContagiri", "SN012"},
+        {"scadenzaContagiri", "30062031"},
+        {"fabbrica", "IVECO"},
+        {"tipo", "DAILY"},
+        {"denominazioneCommerciale", "35C15"},
+        {"telaio", "ZCFC35A0000000001"},
+        {"targa", "AB123CD"},
+        {"km", "120000"},
+        {"cilindrata", "2998"},
+        {"direttivaEmissioni", "98/69/CEE"},
+        {"cambio", "MANUALE"},
+        {"annoPrimaImm", "2015"},
+        {"numScarichi", "1"},
+        {"numCilindri", "4"},
+        {"tipoMotore", ""},
+        {"PICCO1", "2.00"},
+        {"PICCO2", "2.50"},
+        {"PICCO3", "2.40"},
+        {"PICCO4", ""},
+        {"PICCO8", ""},
+        {"valoreLimite", "2.5 1/m"},
+        {"opacitaMedia", "2.30 1/m"},
+        {"tempOlio", "85.3 °C"},
+        {"tempMinOlio", "80 °C"},
+        {"giriMinimo", "800 giri/min"},
+        {"giriMassimo", "3300 giri/min"},
+        {"esito", "POSITIVO"},
+        {"tempAmbiente", "21"},
+        {"pressione", "#101.3"},
+        {"umidita", "55"},
+        {"dataMisura", "05032024"},
+        {"oraFineMisura", "103512"},
+    };
+    for (const auto& [label, text] : expected)
+        EXPECT_EQ(form->value(label), QString::fromUtf8(text)) << label;
+}
+
+TEST_F(ReportTest, TypedValuesKeepTheirMark)
+{
+    OpaResult r = positiveRun();
+    r.PANELGIRIMOTOREOPATag = 1;
+    r.PANELTEMPOLIOOPATag = 1;
+    r.TEMPERATURAOLIO = 85.5;
+    r.DATIAMBIENTALIINS.TEMPERATURA = "#21";
+    ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, r));
+    const auto form = filled();
+    EXPECT_EQ(form->value("giriMassimo"), "#3300 giri/min");
+    EXPECT_EQ(form->value("tempOlio"), QString::fromUtf8("#85.5 °C"));
+    EXPECT_EQ(form->value("tempAmbiente"), "#21");
+}
+
+TEST_F(ReportTest, VerdictIsPositiveOnlyForR)
+{
+    struct Case {
+        const char* esito;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"R", "POSITIVO"}, Case{"I", "NEGATIVO"}, Case{"", "NEGATIVO"}, Case{"r", "NEGATIVO"}}) {
+        writeFile(QDir(state().EXE_DIR).filePath("REFERTO.OPA"),
+                  crlf("[AnalisiOpacita]\nEsito=" + QByteArray(c.esito) + "\n"));
+        EXPECT_EQ(filled()->value("esito"), c.shown) << c.esito;
+    }
+}
+
+TEST_F(ReportTest, NoResultFileLeavesResultsBlank)
+{
+    const auto form = filled();
+    EXPECT_EQ(form->value("esito"), "-");
+    for (const char* label : {"valoreLimite", "opacitaMedia", "tempOlio", "giriMassimo", "PICCO1", "marcaTipoOpacimetro",
+                              "tempAmbiente", "dataMisura"})
+        EXPECT_EQ(form->value(label), "") << label;
+    EXPECT_EQ(form->value("fabbrica"), "IVECO");
+}
+
+TEST_F(ReportTest, FreeTestPrintsTheCard)
+{
+    state().PROTOCOLLO.clear();
+    VEICOLO& card = state().VEICOLOINESAME;
+    card.TIPO = "DUCATO";
+    card.TARGA = "AB123CD";
+    card.KM = "120000";
+    card.NSCARICHI = 1;
+    const auto form = filled();
+    EXPECT_EQ(form->value("fabbrica"), "FIAT");
+    EXPECT_EQ(form->value("tipo"), "DUCATO");
+    EXPECT_EQ(form->value("targa"), "AB123CD");
+    EXPECT_EQ(form->value("km"), "120000");
+    EXPECT_EQ(form->value("direttivaEmissioni"), "98/69/CEE");
+    EXPECT_EQ(form->value("numScarichi"), "1");
+    EXPECT_EQ(form->value("cilindrata"), "0");
+    EXPECT_EQ(form->value("numCilindri"), "0");
+    EXPECT_EQ(form->value("denominazioneCommerciale"), "");
+}
+
+TEST_F(ReportTest, BookingFoundOnlyInItsFolderAndByAPlainName)
+{
+    EXPECT_EQ(filled("M")->value("fabbrica"), "DUCATI");
+    EXPECT_EQ(filled("M")->value("tipo"), "");   // a key missing from the booking
+
+    struct Case {
+        const char* protocol;
+        const char* why;
+    };
+    // "../in/DIR_OPA/12345678" would reach the MCTC-Net booking from the motorcycle folder.
+    for (const Case& c : {Case{"99999999", "booking gone"}, Case{"../in/DIR_OPA/12345678", "not a plain name"}}) {
+        state().PROTOCOLLO = c.protocol;
+        const auto form = filled("M");
+        for (const char* label : {"fabbrica", "targa", "direttivaEmissioni", "numCilindri"})
+            EXPECT_EQ(form->value(label), "") << c.why << ' ' << label;
+    }
+}
+
+TEST_F(ReportTest, ConfigurationNotOpenFailsTheFilling)
+{
+    m_dm.CONFIGURAZIONE->close();
+    EXPECT_THROW(filled(), std::exception);
+}
+
+TEST(ChoosePrinter, ByNameElseDefault)
+{
+    const QStringList available{"Laser", "Ufficio"};
+    struct Case {
+        const char* name;
+        const char* defaultPrinter;
+        const char* chosen;
+    };
+    for (const Case& c : {Case{"Ufficio", "Laser", "Ufficio"}, Case{"ufficio", "Laser", "Ufficio"},
+                          Case{"Altra", "Laser", ""}, Case{"", "Laser", "Laser"}, Case{"", "", ""},
+                          Case{"", "Sparita", ""}})
+        EXPECT_EQ(choosePrinter(c.name, available, c.defaultPrinter), c.chosen) << c.name << '/' << c.defaultPrinter;
+    EXPECT_EQ(choosePrinter("Laser", {}, ""), "");
+}
+
+// ---- printing ---------------------------------------------------------------
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;   // mm from the page's top-left corner
+};
+
+std::vector<Word> words(const QString& pdf)
+{
+    constexpr double mmPerPt = 25.4 / 72;
+    const QString html = run(tool("pdftotext"), {"-bbox", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt,
+                       m.captured(3).toDouble() * mmPerPt, m.captured(4).toDouble() * mmPerPt});
+    }
+    return out;
+}
+
+// The first word of that text whose top lies between the two heights (mm).
+const Word* find(const std::vector<Word>& all, const QString& text, double fromY = 0, double toY = 297)
+{
+    for (const Word& w : all)
+        if (w.text == text && w.yMin >= fromY && w.yMin <= toY)
+            return &w;
+    return nullptr;
+}
+
+class PrintTest : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        if (tool("pdftotext").isEmpty() || tool("pdfinfo").isEmpty())
+            GTEST_SKIP() << "poppler-utils is not installed (scripts/install-deps installs it)";
+    }
+    QString pdfDir() const { return m_folders.path("pdf"); }
+    QString pdf(const QString& name) const { return QDir(pdfDir()).filePath(name); }
+
+    ScopedEnv m_toPdf{"KESTROVA_PRINT_TO_PDF", m_folders.path("pdf")};
+    CapturedPrompts m_prompts;
+    bool m_made = QDir().mkpath(m_folders.path("pdf"));
+};
+
+TEST_F(PrintTest, OnePageOfA4WithEveryText)
+{
+    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    EXPECT_TRUE(m_prompts.texts.isEmpty()) << m_prompts.texts.join('|').toStdString();
+    EXPECT_EQ(readFile(m_folders.resultFile()), readFile(fixtures() + "/referto_positivo.opa"));
+    const QString file = pdf("12345678.pdf");
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    const QString info = run(tool("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 595.28, 1.0);
+    EXPECT_NEAR(size.captured(2).toDouble(), 841.89, 1.0);
+
+    const QString text = run(tool("pdftotext"), {"-layout", file, "-"});
+    for (const char* expected :
+         {"REFERTO DELLA PROVA DEI FUMI", "Dati Aziendali", "Centro Revisioni Rossi & C.", "Via Roma 1 - 00100 Roma(RM)",
+          "06 1234 - 06 5678", "ACME OP1", "ACME RC1", "OM123", "SN012", "31122030", "IVECO", "DAILY", "AB123CD",
+          "98/69/CEE", "N° dei cilindri:", "2.00", "2.50", "2.40", "2.5 1/m", "2.30 1/m", "85.3 °C", "800 giri/min",
+          "3300 giri/min", "Esito Prova:", "POSITIVO", "Condizioni Ambientali", "Temperatura:", "Pressione:",
+          "#101.3", "kPa", "Umidità:", "05032024", "103512", "Firma del Responsabile Tecnico"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains("%vol"));
+    EXPECT_FALSE(text.contains("ppm"));
+}
+
+TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
+{
+    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    const auto all = words(pdf("12345678.pdf"));
+    ASSERT_FALSE(all.empty());
+    // Captions start where the template puts them: 10 mm of margin plus their place in the band.
+    const Word* ragione = find(all, "Ragione");
+    ASSERT_TRUE(ragione);
+    EXPECT_NEAR(ragione->xMin, 10.0 + 0.8, 0.5);
+    const Word* firma = find(all, "Firma");
+    ASSERT_TRUE(firma);
+    EXPECT_NEAR(firma->xMin, 10.0 + 141.0, 0.5);
+    // In the footer band, at the bottom of the printable area.
+    EXPECT_GT(firma->yMin, 297.0 - 10.0 - 29.6 + 24.6 - 0.5);
+    EXPECT_LT(firma->yMax, 297.0 - 10.0);
+    // A value starts at its place; an ambient value ends at its own.
+    const Word* data = find(all, "05032024");
+    ASSERT_TRUE(data);
+    EXPECT_NEAR(data->xMin, 10.0 + 49.5, 0.5);
+    const Word* temperatura = find(all, "21", 200.0, 212.0);
+    ASSERT_TRUE(temperatura);
+    EXPECT_NEAR(temperatura->xMax, 10.0 + 47.9, 0.5);
+}
+
+TEST_F(PrintTest, FreeTestIsNamedReferto)
+{
+    state().PROTOCOLLO.clear();
+    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    EXPECT_EQ(QDir(pdfDir()).entryList(QDir::Files), QStringList{"referto.pdf"});
+    EXPECT_TRUE(run(tool("pdftotext"), {"-layout", pdf("referto.pdf"), "-"}).contains("FIAT"));
+}
+
+TEST_F(PrintTest, ThreeAccelerationsLeaveTheLaterPeaksBlank)
+{
+    OpaResult r = positiveRun();
+    r.valoriopa = {1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8};
+    r.numAccelerate = 8;
+    ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, r));
+    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    const auto all = words(pdf("12345678.pdf"));
+    EXPECT_TRUE(find(all, "2.40"));
+    for (const char* gone : {"1.40", "1.50", "1.80"})
+        EXPECT_FALSE(find(all, gone)) << gone;
+}
+
+TEST_F(PrintTest, ResultFileThatCannotBeWrittenPrintsNothing)
+{
+    state().EXE_DIR = m_folders.path("missing");
+    EXPECT_FALSE(printResult(state(), m_dm, "A", positiveRun()));
+    EXPECT_EQ(m_prompts.texts, QStringList{"Impossibile creare referto"});
+    EXPECT_TRUE(QDir(pdfDir()).isEmpty());
+}
+
+TEST_F(PrintTest, FailuresAreShownAndLogged)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"configuration not open", [this] { m_dm.CONFIGURAZIONE->close(); },
+         "Impossibile stampare il referto: "},
+        {"PDF folder missing", [this] { QDir(pdfDir()).removeRecursively(); },
+         "Impossibile stampare il referto: la cartella "},
+        {"no such printer",
+         [] { qunsetenv("KESTROVA_PRINT_TO_PDF"); },
+         "Impossibile stampare il referto: stampante \"Stampante-che-non-esiste\" non disponibile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.texts.clear();
+        QFile::remove(errorLogPath());
+        if (!m_dm.CONFIGURAZIONE->active())
+            m_dm.CONFIGURAZIONE->open();
+        QDir().mkpath(pdfDir());
+        qputenv("KESTROVA_PRINT_TO_PDF", pdfDir().toLocal8Bit());
+        c.spoil();
+        EXPECT_FALSE(printResult(state(), m_dm, "A", positiveRun()));
+        ASSERT_EQ(m_prompts.texts.size(), 1);
+        EXPECT_TRUE(m_prompts.texts[0].startsWith(c.shown)) << m_prompts.texts[0].toStdString();
+        EXPECT_TRUE(readFile(errorLogPath()).contains(m_prompts.texts[0].toUtf8().left(40)));
+        EXPECT_FALSE(QFileInfo::exists(pdf("12345678.pdf")));
+    }
+}
+
+} // namespace
