@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "LibUnit.h"
 #include "MctcNetParse.h"
+#include "NumberText.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "Timebase.h"
@@ -149,11 +150,8 @@ void OpaResult::takeFromMainForm(const TStationState& state)
 
 QString formatFixed(double value, int decimals)
 {
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '1' && c <= '9'; });
-    if (zero && text.startsWith(QLatin1Char('-')))
-        text.remove(0, 1);
-    return text;
+    return FormatFloat(decimals > 0 ? QStringLiteral("#0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("#0"),
+                       value);
 }
 
 bool isPlainStem(const QString& protocol)
