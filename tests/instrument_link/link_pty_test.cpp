@@ -2,6 +2,7 @@
 // real serial driver and the real clock.
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
+#include "LogCapture.h"
 #include "Timebase.h"
 
 #include <gtest/gtest.h>
@@ -261,12 +262,28 @@ TEST_F(LinkOverOwnPty, SpeedAndStopBitsReachTheLine)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
-TEST_F(LinkOverOwnPty, OneAndAHalfStopBitsAreRefusedHere)
+TEST_F(LinkOverOwnPty, ASettingTheLineCannotTakeFailsTheOpening)
 {
-    link.setSettaggioPorta({pty.path(), 9600, 3, 0, 1, 1, 0, true, false});
-    EXPECT_FALSE(link.Open());
-    EXPECT_FALSE(link.Comport().Connected());
-    EXPECT_EQ(errors, QByteArrayList({"OPA-(): Impossibile aprire la porta " + portName()}));
+    const struct {
+        const char* name;
+        int baud;
+        int stopBits;
+    } cases[] = {{"no speed", 0, 0}, {"one and a half stop bits", 9600, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        LogCapture log;
+        link.setSettaggioPorta({pty.path(), c.baud, 3, 0, c.stopBits, 1, 0, true, false});
+        EXPECT_FALSE(link.Open());
+        EXPECT_FALSE(link.Comport().Connected());
+        EXPECT_EQ(errors, QByteArrayList({"OPA-(): Impossibile aprire la porta " + portName()}));
+        const QStringList warnings = log.warnings("kestrova.serial");
+        ASSERT_FALSE(warnings.isEmpty());
+        EXPECT_TRUE(warnings.last().endsWith("the port is not opened")) << warnings.last().toStdString();
+    }
+    // The same line opens with settings it takes.
+    link.Setta_porta(pty.path(), 9600);
+    EXPECT_TRUE(link.Open());
 }
 
 TEST_F(LinkOverOwnPty, LineGoneDuringAWaitEndsItAtOnceAndCostsNothingAfter)
