@@ -533,11 +533,12 @@ void TFORMDISPLAYGASAUTO::CONNECTRPMCommandReceive() { setLamp(ui->RXRPM, kGreen
 
 // ---- opening ----
 
-bool openTestScreen(TStationState& state, TDM& dm, const DisplayGasAutoInputs& inputs)
+bool openTestScreen(TStationState& state, TDM& dm, const TestScreenInputs& inputs)
 {
     TFORMDISPLAYGASAUTO screen(state, dm);
     screen.PROTOCOLLO = inputs.PROTOCOLLO;
     screen.TIPOVEICOLO = inputs.TIPOVEICOLO;
+    screen.DIR_ACC = inputs.DIR_ACC;
     screen.veicoloinesame = inputs.veicoloinesame;
     screen.LIMITETOLIO = inputs.LIMITETOLIO;
     screen.LIMITEK = inputs.LIMITEK;

@@ -4,6 +4,7 @@
 #include "DateValue.h"
 #include "EventHookHub.h"
 #include "ModalForm.h"
+#include "TestScreenInputs.h"
 #include "Veicolo.h"
 
 #include <QByteArrayList>
@@ -54,6 +55,7 @@ public:
     // temperaturainterna before showing the screen.
     QString PROTOCOLLO;             // booking protocol; empty for a free test
     QString TIPOVEICOLO;            // booking-list tag "A" or "M"
+    QString DIR_ACC;                // folder the booking was read from; empty for a free test
     QString LIMITETOLIO;            // minimum oil temperature, as typed
     QString NUMGIRI;                // last engine speed, read or typed
     QString TEMPOLIO;               // last oil temperature, read or typed
@@ -166,17 +168,7 @@ private:
 };
 
 // Inputs of the test screen, as the data-entry screen sets them.
-struct DisplayGasAutoInputs {
-    QString PROTOCOLLO;
-    QString TIPOVEICOLO;
-    VEICOLO veicoloinesame;
-    QString LIMITETOLIO;
-    double LIMITEK = 0;
-    bool contagiriinterno = false;
-    bool temperaturainterna = false;
-};
-
 // Creates the test screen without an owner, sets its inputs, shows it modally
 // and frees it (with its links); returns its provaopaterminata. What the
 // screen's show or activation throws comes out.
-bool openTestScreen(TStationState& state, TDM& dm, const DisplayGasAutoInputs& inputs);
+bool openTestScreen(TStationState& state, TDM& dm, const TestScreenInputs& inputs);

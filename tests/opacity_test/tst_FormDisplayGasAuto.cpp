@@ -575,7 +575,7 @@ void TestFormDisplayGasAuto::openedModallyAndLeftWithEsc()
     REQUIRE_SIMS(s);
     s.addBothRows();
     s.openTables();
-    DisplayGasAutoInputs inputs;
+    TestScreenInputs inputs;
     inputs.PROTOCOLLO = QStringLiteral("AB123456");
     inputs.TIPOVEICOLO = QStringLiteral("A");
     inputs.veicoloinesame.TIPOALIMENT1 = QStringLiteral("DIESEL TURBO COMPRESSO");
