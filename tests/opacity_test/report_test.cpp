@@ -326,7 +326,7 @@ TEST_F(PrintTest, BookingReadFromTheFolderItWasListedFrom)
 TEST_F(PrintTest, FreeTestIsNamedReferto)
 {
     state().PROTOCOLLO.clear();
-    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
+    ASSERT_TRUE(printResult(state(), m_dm, QString(), QString(), positiveRun()));
     EXPECT_EQ(QDir(pdfDir()).entryList(QDir::Files), QStringList{"referto.pdf"});
     EXPECT_TRUE(run(tool("pdftotext"), {"-layout", pdf("referto.pdf"), "-"}).contains("FIAT"));
 }

@@ -205,6 +205,7 @@ class TestFormDisplayGasAutoResult : public QObject {
 private Q_SLOTS:
     void saveWritesTheRunsResult();
     void typedValuesCarryTheMark();
+    void creaFileOpaSaysWhetherTheFileIsThere();
     void measurementDateIsTheDayTheRunEnded();
     void exitHandsOverAndCloses_data();
     void exitHandsOverAndCloses();
@@ -240,6 +241,20 @@ void TestFormDisplayGasAutoResult::typedValuesCarryTheMark()
     r.press(Qt::Key_F2);
     QCOMPARE(r.result("NumGiriMotoreMax"), QStringLiteral("#3300"));
     QCOMPARE(r.result("TempOlioMotore"), QStringLiteral("#85.3"));
+}
+
+void TestFormDisplayGasAutoResult::creaFileOpaSaysWhetherTheFileIsThere()
+{
+    ResultScreen r;
+    REQUIRE_ACTIVE(r);
+    r.finishRun();
+    QVERIFY(r.screen->CREA_FILE_OPA());
+    QCOMPARE(readFile(r.resultFile()), readFile(fixture()));
+    // Says whether the file is there, and nothing more.
+    r.state.EXE_DIR = r.path("missing");
+    QVERIFY(!r.screen->CREA_FILE_OPA());
+    QVERIFY(r.messages.isEmpty());
+    QVERIFY(r.stillOpen());
 }
 
 void TestFormDisplayGasAutoResult::measurementDateIsTheDayTheRunEnded()
