@@ -225,7 +225,7 @@ bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const
     // Only now that the result is in place may the booking go.
     const QString folder = bookingFolder(state, DIR_ACC, TIPOVEICOLO);
     if (folder.isEmpty()) {
-        // No folder is not the current one.
+        // An empty folder would name the current one: nothing is removed.
         logResultError(QStringLiteral("Impossibile cancellare la prenotazione ") + PROTOCOLLO
                        + QStringLiteral(": cartella non configurata"));
         return true;
