@@ -14,6 +14,7 @@
 #include <optional>
 
 class LampButton;
+struct OpaResult;
 class QAction;
 class TCONNECTAPPA;
 class TDM;
@@ -189,6 +190,13 @@ public:
     void SALVABTNClick();
     void STAMPABTNClick();
     void USCITABTNClick();
+
+    // ---- The result of the screen (FormDisplayGasAutoResult.cpp) ----
+    // The outcome as the screen's fields and panels and the main form hold it now.
+    OpaResult currentResult() const;
+    // Writes "referto.opa" in the program folder from currentResult(); true when
+    // the file exists afterwards.
+    bool CREA_FILE_OPA();
 
 protected:
     void onShow() override { FormShow(); }
