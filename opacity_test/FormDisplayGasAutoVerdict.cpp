@@ -40,10 +40,13 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
             ESITOPOSITIVO = ESITOPOSITIVO && atMostLimit(valoriopa[i].opacita, k);
         runMean = meanOfLast(kCleaningRun);
         if (!ESITOPOSITIVO) {
-            // Discarded: the measuring accelerations count from 1 again, and leave no mean of it.
+            // Discarded: the measuring accelerations count from 1 again, and
+            // nothing of it stays to be shown as theirs, neither its mean nor its values.
             numAccelerate = 0;
             cleaningRun = false;
             runMean = 0;
+            for (int i = 1; i <= kCleaningRun; ++i)
+                valoriopa[i] = {};
             for (LbStaticText* row : {ui->LbAccelerata1, ui->LbAccelerata2, ui->LbAccelerata3}) {
                 row->setCaption(QStringLiteral("00,00"));
                 looks::paintBlank(*row);

@@ -125,6 +125,8 @@ void TestVerdictStep::discardedCleaningRunLeavesNoMean()
     QCOMPARE(run.screen->numAccelerate, 0);
     QVERIFY(!run.screen->cleaningRun);
     QCOMPARE(run.screen->runMean, 0.0);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(run.screen->valoriopa[i].opacita, 0.0);
     for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3"}) {
         QCOMPARE(run.caption(row), QStringLiteral("00,00"));
         QCOMPARE(child<LbStaticText>(*run.screen, row)->color(), QColor(192, 192, 192));

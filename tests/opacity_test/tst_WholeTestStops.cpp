@@ -65,6 +65,7 @@ private Q_SLOTS:
     void stopWhileWarmingUpAfterAnEarlierVerdict();
     void stopDuringTheOilWait();
     void stopInTheIdlePhaseIsNotJudged();
+    void stopAfterADiscardedCleaningRun();
     void stopInTheMeasurement();
     void stopAtTheQuestion();
     void stopWithTheOpacimeterInStandBy();
@@ -141,6 +142,22 @@ void TestWholeTestStops::stopInTheIdlePhaseIsNotJudged()
     checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"});
     QCOMPARE(t.screen->NumGiriMotoreMinMis, 800);   // kept by the Stop
     QCOMPARE(t.station.messages, QStringList());
+}
+
+// After a discarded cleaning run, a measuring run stopped at its second
+// acceleration shows no value of the cleaning run as its own.
+void TestWholeTestStops::stopAfterADiscardedCleaningRun()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.setPeaks({2.0, 2.6, 1.0, 2.2});
+    stopWhen(t, QStringLiteral("2ª accelerata"), 2, 1500);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {"2.20", "0.00"});
 }
 
 void TestWholeTestStops::stopInTheMeasurement()
