@@ -5,12 +5,14 @@
 #include "ErrorGuard.h"
 #include "FolderChooser.h"
 #include "FormRicercaSeriale.h"
+#include "FormScaler.h"
 #include "LbButton.h"
 #include "LbStaticText.h"
 #include "LibMctcNet.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
+#include "ScreenLayout.h"
 #include "SerialPortList.h"
 #include "StationState.h"
 
@@ -196,6 +198,9 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     connect(ui->LbButton9, &LbButton::clicked, this, guard([this] { LbButton9Click(); }));
     // Leaving stops a search first; the screen closes once it has ended.
     connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
+
+    // Made at the design size; the maximised showing is its first scaling.
+    new FormScaler(this, configurationLayout(m_state));
 }
 
 TFORMCONFIGURAZIONE::~TFORMCONFIGURAZIONE() = default;
