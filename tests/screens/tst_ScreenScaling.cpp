@@ -32,6 +32,7 @@ enum Screen { MainMenu, BookingList, DataEntry, Configuration };
 const char* const kScreenNames[] = {"main menu", "booking list", "data entry", "configuration"};
 
 const QSize kDesignSize;   // empty: the screen at its design size
+const QSize kMaximised(0, 0);   // shown maximised, as the program shows it
 const QSize k1024(1024, 768);
 const QSize k1920(1920, 1080);
 
@@ -94,28 +95,37 @@ bool resizeShown(QWidget& form, const QSize& size)
 
 // Shows a screen on a station and runs look while it is up. Its window goes
 // from the design size to `size` in one scaling (the main menu after its
-// start-up, as at a maximised showing).
+// start-up, as at a maximised showing); kMaximised: the screen is shown as
+// the program shows it and look runs once it has filled the screen.
 void withScreen(Screen which, bool alternate, const QSize& size, const std::function<void(QWidget&)>& look)
 {
     Station s(alternate);
+    const bool maximised = size == kMaximised;
     const auto sizeBeforeShowing = [&](QWidget& form) {
+        if (maximised)
+            return;
         form.setWindowState(Qt::WindowNoState);
         if (size.isValid())
             form.resize(size);
     };
+    QSize design;
     const auto lookAt = [&](QWidget& form) {
+        if (maximised)
+            QTRY_VERIFY(form.size() != design);
         QCoreApplication::processEvents();
-        if (size.isValid())
+        if (size.isValid() && !maximised)
             QCOMPARE(form.size(), size);
         look(form);
     };
     switch (which) {
     case MainMenu: {
-        s.menu.setWindowState(Qt::WindowNoState);
+        design = s.menu.size();
+        if (!maximised)
+            s.menu.setWindowState(Qt::WindowNoState);   // its size comes after the start-up
         s.menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.menu));
         QTRY_COMPARE(s.menu.TITOLO->caption(), QStringLiteral("VKR 900"));   // the activation is done
-        if (size.isValid())
+        if (size.isValid() && !maximised)
             QVERIFY(resizeShown(s.menu, size));
         lookAt(s.menu);
         s.menu.hide();
@@ -124,6 +134,7 @@ void withScreen(Screen which, bool alternate, const QSize& size, const std::func
     case BookingList: {
         s.startUp();
         TFORMDIRVEICOLI form(s.menu);
+        design = form.size();
         sizeBeforeShowing(form);
         runModal(form, [&] { lookAt(form); });
         break;
@@ -133,6 +144,7 @@ void withScreen(Screen which, bool alternate, const QSize& size, const std::func
         TFORMINSERIMENTO form(s.menu, s.dm);
         form.protocollo = QStringLiteral("AB123456");
         form.setPrinterNames([] { return QStringList{"PDF", "Ufficio HP"}; });
+        design = form.size();
         sizeBeforeShowing(form);
         runModal(form, [&] { lookAt(form); });
         break;
@@ -142,6 +154,11 @@ void withScreen(Screen which, bool alternate, const QSize& size, const std::func
         TFORMRICERCASERIALE searchWindow;
         TFORMCONFIGURAZIONE form(s.menu, s.dm, searchWindow);
         form.CARICA_CONFIGURAZIONE();
+        design = form.size();
+        if (maximised) {
+            runModal(form, [&] { lookAt(form); });
+            break;
+        }
         form.FormShow();
         sizeBeforeShowing(form);
         form.show();
@@ -230,7 +247,8 @@ private Q_SLOTS:
     void dataEntryFontFollowsEachEnlargement();
     void mainMenuButtonsShareOnePercentage_data();
     void mainMenuButtonsShareOnePercentage();
-    void maximisedShowingScalesAfterTheStartUp();
+    void shownMaximisedAsTheProgramShowsThem_data();
+    void shownMaximisedAsTheProgramShowsThem();
     void controlAtLeftZeroKeepsItsPlace_data();
     void controlAtLeftZeroKeepsItsPlace();
     void buttonsTakeTheBrandsColours_data();
@@ -420,21 +438,30 @@ void TestScreenScaling::mainMenuButtonsShareOnePercentage()
     });
 }
 
-// Shown maximised as the program shows it: the start-up runs first, so the
-// first scaling already brings the buttons to one percentage.
-void TestScreenScaling::maximisedShowingScalesAfterTheStartUp()
+void TestScreenScaling::shownMaximisedAsTheProgramShowsThem_data()
 {
-    Station s(false);
-    const QSize design = s.menu.size();
-    QCOMPARE(design, QSize(1013, 726));
-    s.menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s.menu));
-    QTRY_VERIFY(s.menu.size() != design);
-    QCoreApplication::processEvents();
-    QVERIFY(s.menu.TEXTPERMIN < 100);
-    for (const LbButton* b : s.menu.findChildren<LbButton*>())
-        QCOMPARE(fontPixels(b), roundHalfEven(b->height() * s.menu.TEXTPERMIN / 100.0));
-    QCOMPARE(s.menu.TESTFRENI->color(), kDefaultBrand.color);
+    QTest::addColumn<int>("screen");
+    for (int screen : {MainMenu, BookingList, DataEntry, Configuration})
+        QTest::newRow(kScreenNames[screen]) << screen;
+}
+
+// Maximised at their showing (the main menu after its start-up), the screens
+// scale to the screen and paint their buttons; the alternate brand shows it.
+void TestScreenScaling::shownMaximisedAsTheProgramShowsThem()
+{
+    QFETCH(int, screen);
+    withScreen(Screen(screen), true, kMaximised, [&](QWidget& form) {
+        QCOMPARE(form.findChild<FormScaler*>()->lastSize(), form.size());
+        for (const LbButton* b : form.findChildren<LbButton*>())
+            QCOMPARE(b->color(), kAlternateBrand.color);
+        if (screen != MainMenu)
+            return;
+        // The start-up's 255 was lowered by the fitting, and every button took it.
+        const int percent = static_cast<TFORMINIZIALE&>(form).TEXTPERMIN;
+        QVERIFY(percent < 100);
+        for (const LbButton* b : form.findChildren<LbButton*>())
+            QCOMPARE(fontPixels(b), roundHalfEven(b->height() * percent / 100.0));
+    });
 }
 
 void TestScreenScaling::controlAtLeftZeroKeepsItsPlace_data()
