@@ -2,7 +2,7 @@
 
 #include "EventHookHub.h"
 #include "ModalForm.h"
-#include "TestScreenOpener.h"
+#include "TestScreenInputs.h"
 
 #include <QDate>
 #include <QString>

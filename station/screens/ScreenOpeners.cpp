@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "FormConfigurazione.h"
+#include "FormDisplayGasAuto.h"
 #include "FormDirVeicoli.h"
 #include "FormInserimento.h"
 #include "FormRicercaSeriale.h"
@@ -20,6 +21,8 @@ MenuOpeners stationOpeners(TFORMINIZIALE& form, TDM& dm, TFORMRICERCASERIALE& se
         entry.protocollo = booking.PROTOCOLLO;
         entry.TIPOVEICOLO = booking.TIPOVEICOLO;
         entry.DIR_ACC = booking.folder;
+        entry.setTestScreenOpener(
+            [&form, &dm](const TestScreenInputs& inputs) { return openTestScreen(form, dm, inputs); });
         return entry.showModal();
     };
     openers.configuration = [&form, &dm, &searchWindow] { return apriConfigurazione(form, dm, searchWindow); };

@@ -28,5 +28,7 @@ int main(int argc, char** argv)
     // Maximised; the whole screen also where no window manager maximises it.
     form.setGeometry(form.screen()->availableGeometry());
     form.show();
+    // Take the keyboard also where no window manager hands it over.
+    form.activateWindow();
     return app.exec();
 }
