@@ -24,7 +24,7 @@
 //           request is only built and the bytes are fed at once); bit 6 the
 //           operator answers Yes; bit 7 the command is written in lower case
 //   byte 2  bits 0-4 the command: this entry, modulo their number, of the kind's
-//           commands in that version, followed by "@RD" and "@VA"; bit 5 the
+//           commands in that version, followed by "@RD", "@VA" and "AD"; bit 5 the
 //           request is made again, as soon as the exchange ends or halfway
 //           through the chunks
 //   byte 3  bits 0-3 the number n of cuts; bits 4-7 the pause between chunks,
@@ -119,7 +119,7 @@ QByteArray commandOf(const Input& in)
             if (*row.nome)
                 names << row.nome;
     }
-    names << "@RD" << "@VA";
+    names << "@RD" << "@VA" << "AD";
     const QByteArray name = names[in.commandIndex % names.size()];
     return in.lowerCommand ? name.toLower() : name;
 }
