@@ -197,7 +197,7 @@ void checkValidAnswer(TCONNECTAPPA& link, const QByteArrayList& fields)
 
 void readOut(TCONNECTAPPA& link, const Input& in)
 {
-    const COMANDI comando = link.Comando();
+    const COMANDI& comando = link.Comando();
     for (int k = 1; k <= comando.FORMATO.size(); ++k)
         link.LEGGIVALORE(comando.FORMATO[k].NOME);
     for (const QByteArray& name : {QByteArray("HASH"), QByteArray("VETTOREIV"), QByteArray("SCONOSCIUTO")})
