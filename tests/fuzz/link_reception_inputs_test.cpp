@@ -24,23 +24,27 @@ QStringList inputsIn(const QString& folder)
     return paths;
 }
 
-std::vector<QString> allInputs()
+// Paths as std::string, which the test's name shows readably.
+std::vector<std::string> allInputs()
 {
-    const QStringList paths = inputsIn("corpus/link_reception") + inputsIn("regressions/link_reception");
-    return {paths.begin(), paths.end()};
+    std::vector<std::string> inputs;
+    for (const QString& path : inputsIn("corpus/link_reception") + inputsIn("regressions/link_reception"))
+        inputs.push_back(path.toStdString());
+    return inputs;
 }
 
-std::string testName(const testing::TestParamInfo<QString>& info)
+std::string testName(const testing::TestParamInfo<std::string>& info)
 {
-    const QString kind = info.param.contains("/corpus/") ? "seed_" : "regression_";
-    std::string name = (kind + QFileInfo(info.param).fileName()).toStdString();
+    const QString path = QString::fromStdString(info.param);
+    const QString kind = path.contains("/corpus/") ? "seed_" : "regression_";
+    std::string name = (kind + QFileInfo(path).fileName()).toStdString();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 }
 
-class LinkReceptionInput : public testing::TestWithParam<QString> {};
+class LinkReceptionInput : public testing::TestWithParam<std::string> {};
 
 } // namespace
 
@@ -51,8 +55,8 @@ TEST(LinkReceptionInputs, SeedsAreThere)
 
 TEST_P(LinkReceptionInput, RunsWithoutFinding)
 {
-    QFile file(GetParam());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam().toStdString();
+    QFile file(QString::fromStdString(GetParam()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam();
     const QByteArray input = file.readAll();
     fuzzLinkReception(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
 }
