@@ -52,7 +52,7 @@ void BM_ResultFileAndHandOver(benchmark::State& state)
         file.write("[DatiLibrettoVeicolo]\r\nTarga=AB123CD\r\n");
         file.close();
         state.ResumeTiming();
-        if (!handOverResult(station, "12345678", "A", result)) {
+        if (!handOverResult(station, "12345678", station.MCTC_DIR_IN_OPA, "A", result)) {
             state.SkipWithError("hand-over failed");
             return;
         }

@@ -5,6 +5,7 @@
 #include "FieldValidation.h"
 #include "FileLookup.h"
 #include "IniFile.h"
+#include "LogCategories.h"
 #include "LogLine.h"
 #include "MctcDate.h"
 #include "Prompter.h"
@@ -130,7 +131,7 @@ void TCONNECTAPPA::init(std::unique_ptr<SerialDriver> comport)
 TCONNECTAPPA::~TCONNECTAPPA()
 {
     // Any wait still running on the stack ends as on Terminate.
-    *m_alive = false;
+    m_lifetime.end();
     FEXITWAIT = true;
     FTERMINATE = true;
     // A search still running finds its calls refused and ends.
@@ -289,24 +290,25 @@ void TCONNECTAPPA::Crea_domanda_conesito(const QByteArrayList& values, const QSt
 
 bool TCONNECTAPPA::pumpUntil(qint64 deadlineMs, const std::function<bool()>& done)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     Timebase& tb = timebase();
     tb.processEvents();
-    while (*alive && !done()) {
+    while (alive && !done()) {
         const qint64 left = deadlineMs - tb.nowMs();
         if (left <= 0)
             break;
         tb.waitForEvents(left);
     }
-    return *alive;
+    return alive.alive();
 }
 
 bool TCONNECTAPPA::Invia_Domanda()
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     // A request still waiting for its answer gets up to two seconds.
     const qint64 start = timebase().nowMs();
-    if (!pumpUntil(start + 2000, [this] { return !FCOMANDOINVIATO || FCOMANDORICEVUTO || FTERMINATE; }))
+    if (!pumpUntil(start + 2000,
+                   [this] { return !FCOMANDOINVIATO || FCOMANDORICEVUTO || FTERMINATE || lineLost(); }))
         return false;
     const bool expired = timebase().nowMs() - start >= 2000;
     if (!FTERMINATE && expired && !FCOMANDORICEVUTO) {
@@ -328,7 +330,7 @@ bool TCONNECTAPPA::Invia_Domanda()
         COMANDPACKET << QByteArray(1, b);
     QByteArrayList packet = COMANDPACKET;
     doCommandSending(packet);
-    if (!*alive)
+    if (!alive)
         return false;
 
     timebase().sleepMs(FFREQAGG);
@@ -337,25 +339,38 @@ bool TCONNECTAPPA::Invia_Domanda()
     try {
         for (char b : request) {
             if (!FCOMPORT->SendByte(b)) {
-                FCOMANDOINVIATO = false;
-                FERRORE = true;
-                MsgErrore.APPA = FSTRUMENTO;
-                MsgErrore.DESCRIZIONE = "Errore durante l'invio sulla porta " + cp1252::fromUnicode(FCOMPORT->PortName());
-                MsgErrore.COMANDO = FCOMANDO;
+                sendFailed();
                 return false;
             }
         }
         if (!FERRORE)
             doCommandSend();
-    } catch (const std::exception& e) {
-        if (*alive && FCREALOG)
-            Scrivi_Log(logName(), QByteArray("Errore durante l'invio della domanda: ") + e.what());
+    } catch (...) {
+        const QString text = errorText(std::current_exception());
+        if (alive && FCREALOG)
+            Scrivi_Log(logName(), "Errore durante l'invio della domanda: " + cp1252::fromUnicode(text));
+        else
+            qCWarning(lcLink).noquote() << "Errore durante l'invio della domanda:" << text;
     }
-    if (!*alive)
+    if (!alive)
         return true;
     if (FCREALOG)
         Scrivi_Log(logName(), "Domanda: " + request);
     return true;
+}
+
+void TCONNECTAPPA::sendFailed()
+{
+    FCOMANDOINVIATO = false;
+    FERRORE = true;
+    MsgErrore.APPA = FSTRUMENTO;
+    MsgErrore.DESCRIZIONE = "Errore durante l'invio sulla porta " + cp1252::fromUnicode(FCOMPORT->PortName());
+    MsgErrore.COMANDO = FCOMANDO;
+}
+
+bool TCONNECTAPPA::lineLost() const
+{
+    return !FTERMINATE && !FCOMPORT->Connected();
 }
 
 bool TCONNECTAPPA::belongsToRequest(const QByteArrayList& fields) const
@@ -366,7 +381,7 @@ bool TCONNECTAPPA::belongsToRequest(const QByteArrayList& fields) const
 
 bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     bool failed = false;
     if (FERRORE) {
         // The request could not be written, or an error came before the wait.
@@ -380,8 +395,9 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
         qint64 attemptStart = timebase().nowMs();
         while (true) {
             // Sleeps until a byte arrives or the attempt runs out.
-            if (!pumpUntil(attemptStart + FTIMEOUT,
-                           [this] { return FTERMINATE || FERRORE || belongsToRequest(FLISTARISP); }))
+            if (!pumpUntil(attemptStart + FTIMEOUT, [this] {
+                    return FTERMINATE || FERRORE || belongsToRequest(FLISTARISP) || lineLost();
+                }))
                 return true;
             FRINVIODOMANDA = timebase().nowMs() - attemptStart >= FTIMEOUT;
             FDOMANDAINVIATA = {FDOMANDA, FSTRUMENTO, FADD};
@@ -391,13 +407,19 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
                 FLISTARISP.clear();
             if (FERRORE || belongsToRequest(FLISTARISP))
                 break;
+            if (lineLost()) {
+                // The line went away: no answer can come, whatever resends are left.
+                sendFailed();
+                ERRORSTR = MsgErrore.DESCRIZIONE;
+                break;
+            }
             if (!FRINVIODOMANDA)
                 continue;
             if (FNTENTATIVI < FMAXTENTATIVI) {
                 ++FNTENTATIVI;
                 FCOMANDORICEVUTO = true;
                 const bool written = Invia_Domanda();
-                if (!*alive)
+                if (!alive)
                     return true;
                 // The time-out counts from the write, after the FreqAgg pause.
                 attemptStart = timebase().nowMs();
@@ -450,47 +472,47 @@ bool TCONNECTAPPA::Crea_Invia_Domanda(const QByteArrayList& values)
         FLASTMESSERROR = "Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName());
         return false;
     }
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     Crea_Domanda(values);
     Invia_Domanda();
-    if (!*alive)
+    if (!alive)
         return false;
     QByteArray error;
-    return !Timeout(error) && *alive;
+    return !Timeout(error) && alive;
 }
 
 bool TCONNECTAPPA::Crea_Invia_Domanda_CON_ESITO(const QByteArrayList& values, const QString& sezione,
                                                 const QString& fileIni)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     Crea_domanda_conesito(values, sezione, fileIni);
     Invia_Domanda();
-    if (!*alive)
+    if (!alive)
         return false;
     QByteArray error;
-    return !Timeout(error) && *alive;
+    return !Timeout(error) && alive;
 }
 
 // ---- reception ----
 
 void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     SerialDriver* port = FCOMPORT.get();
     port->PausePolling();
     struct Resume {
-        std::shared_ptr<std::atomic<bool>> alive;
+        const LifetimeGuard& alive;
         SerialDriver* port;
         ~Resume()
         {
-            if (*alive)
+            if (alive)
                 port->ContinuePolling();
         }
     } resume{alive, port};
 
     // A handler's exception is reported and reception goes on with the next frame.
     guarded([&] { doComReceiveData(data); });
-    if (!*alive)
+    if (!alive)
         return;
     if (FCREALOG)
         // A received piece may hold any few digits of the HASH.
@@ -514,7 +536,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
             FINIZIO = false;
             FFINE = false;
             guarded([&] { processFrame(frame); });
-            if (!*alive)
+            if (!alive)
                 return;
         } else if (FRISPOSTA.size() > maxFrameBytes) {
             FRISPOSTA.clear();
@@ -534,7 +556,7 @@ bool TCONNECTAPPA::Verifica_Checksum(const QByteArray& frame) const
 
 void TCONNECTAPPA::processFrame(const QByteArray& frame)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     if (!Verifica_Checksum(frame)) {
         if (FCREALOG) {
             const QByteArray expected = frame.size() >= 4
@@ -583,13 +605,13 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         MsgErrore.COMANDO = FCOMANDO;
         MsgErrore.DESCRIZIONE.clear();
         doCodErrore(fields.value(4));
-        if (*alive)
+        if (alive)
             storeFields(fields);
         return;
     }
     if (fields.size() == 4 && fields[3].startsWith(mctc::NAK)) {
         doErrore("NAK", 21);
-        if (*alive)
+        if (alive)
             storeFields(fields);
         return;
     }
@@ -730,7 +752,7 @@ bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteAr
 {
     Q_UNUSED(DATAMCTC);
     // The message boxes run a modal loop, inside which the link may be freed.
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     bool allowed = true;
     if (dateValue(timebase().localNow().date()) > Mctcdatetodate(LEGGICAMPO(7, false))) {
         PromptRequest question;
@@ -739,7 +761,7 @@ bool TCONNECTAPPA::VERIFICA_DATIMCTCNET(const QByteArray& VERMCTC, const QByteAr
         question.icon = QMessageBox::Question;
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         allowed = prompt(question) == QMessageBox::Yes;
-        if (!*alive)
+        if (!alive)
             return false;
     }
     if (LEGGICAMPO(9, false) != VERMCTC) {
@@ -792,7 +814,7 @@ void TCONNECTAPPA::doComReceiveData(const QByteArray& dato)
 
 void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     if (COMANDO.CIFRATO)
         setVETTOREIV(LEGGIVALORE("VETTOREIV"));
     if (FCOMANDO == "TG" && !FERRORE) {
@@ -805,7 +827,7 @@ void TCONNECTAPPA::doCommandReceive(const QByteArrayList& fields)
             setChiavePubblica(LEGGIVALORE("MODULOCHIAVE"), esponente);
         }
     }
-    if (*alive)
+    if (alive)
         raiseEvent(OnCommandReceive, this, fields);
 }
 
@@ -857,5 +879,8 @@ void TCONNECTAPPA::Scrivi_Log(const QByteArray& fileName, const QByteArray& text
     if (keyInTransit())
         line = withoutHexRuns(line, 8);
     const QString path = QDir::current().filePath(cp1252::toUnicode(fileName));
-    appendLogLine(path, timebase().localNow(), cp1252::toUnicode(line));
+    // The exchange goes on without its log line.
+    QString error;
+    if (!appendLogLine(path, timebase().localNow(), cp1252::toUnicode(line), &error))
+        qCInfo(lcLink).noquote() << path << "cannot be written:" << error;
 }

@@ -2,6 +2,7 @@
 
 #include "CommandTables.h"
 #include "DateValue.h"
+#include "Lifetime.h"
 #include "MctcFrame.h"
 #include "SerialDriver.h"
 #include "SessionCrypto.h"
@@ -222,6 +223,10 @@ private:
     void processFrame(const QByteArray& frame);
     bool Verifica_Checksum(const QByteArray& frame) const;
     bool belongsToRequest(const QByteArrayList& fields) const;
+    // The request could not be written: the state and text of a failed write.
+    void sendFailed();
+    // The port closed by itself (its line went away) while not told to close.
+    bool lineLost() const;
     void storeFields(const QByteArrayList& fields);
     void registerRequest(const QByteArray& kind);
     QByteArrayList requestFields(const QByteArrayList& values) const;
@@ -291,6 +296,6 @@ private:
     TLISTACOMANDI LISTACOMANDI;
     COMANDI COMANDO;
 
-    // Shared with every wait in progress, which ends when the link is freed.
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // Every wait in progress ends when the link is freed.
+    Lifetime m_lifetime;
 };

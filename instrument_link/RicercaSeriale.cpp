@@ -1,7 +1,9 @@
 #include "RicercaSeriale.h"
 
 #include "Cp1252.h"
+#include "ErrorGuard.h"
 #include "LibMctcNet.h"
+#include "LogCategories.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
 
@@ -128,6 +130,7 @@ void tthreadRicercaSeriale::Execute()
         // The link is gone: nothing of it may be touched.
     } catch (...) {
         // A failed worker ends the search as one that found nothing.
+        qCWarning(lcSearch).noquote() << "the port search failed:" << errorText(std::current_exception());
         try {
             TCONNECTAPPA* link = fowner;
             m_sync->call([link] {
@@ -157,13 +160,13 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
     Q_UNUSED(nomolog);
     if (m_searchSync)   // one search at a time: this one would upset the running one's marks
         return {};
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     {
         std::lock_guard<std::mutex> guard(FPortaSerialeLock);
         FPortaSeriale.clear();
     }
     Execute();
-    if (!*alive || StatoRicercaSeriale() != 3)
+    if (!alive || StatoRicercaSeriale() != 3)
         return {};
     std::lock_guard<std::mutex> guard(FPortaSerialeLock);
     return FPortaSeriale;
@@ -176,7 +179,7 @@ void TCONNECTAPPA::Execute()
     // Set before the worker starts, and only here, so a stop pressed at once is kept.
     StopRicerca = false;
     fStatoRicercaSeriale = -1;
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     auto sync = std::make_shared<SearchSync>(QAbstractEventDispatcher::instance());
     std::unique_ptr<tthreadRicercaSeriale> worker;
     bool started = false;
@@ -188,6 +191,7 @@ void TCONNECTAPPA::Execute()
         started = true;
     } catch (...) {
         // Nothing goes further; a worker that never ran found nothing.
+        qCWarning(lcSearch).noquote() << "the port search cannot start:" << errorText(std::current_exception());
         fStatoRicercaSeriale = -2;
         StopRicerca = true;
     }
@@ -199,13 +203,14 @@ void TCONNECTAPPA::Execute()
         } catch (...) {
             // Ends the search after the port in hand; the worker needs this
             // thread until then, so it is not just joined.
-            if (*alive)
+            qCWarning(lcSearch).noquote() << "the port search stops:" << errorText(std::current_exception());
+            if (alive)
                 StopRicerca = true;
         }
         sync->runPending();
     }
     worker.reset();
-    if (*alive) {
+    if (alive) {
         fthreadRicercaSeriale = nullptr;
         m_searchSync.reset();
     }

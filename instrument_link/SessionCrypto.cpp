@@ -244,10 +244,7 @@ SessionCipher::SessionCipher(ErrorSink onError)
 {
 }
 
-SessionCipher::~SessionCipher()
-{
-    *m_alive = false;
-}
+SessionCipher::~SessionCipher() = default;
 
 void SessionCipher::setVETTOREIV(const QByteArray& cifre)
 {
@@ -294,10 +291,10 @@ void SessionCipher::importPublicKey()
 
 void SessionCipher::Genera_Chiave_Sessione()
 {
-    const auto alive = m_alive;
+    const LifetimeGuard alive(m_lifetime);
     for (int attempt = 0; attempt < kKeyTries; ++attempt) {
         timebase().processEvents();
-        if (!*alive)
+        if (!alive)
             return;
         const QByteArray key = drawSessionKey();
         if (!key.isEmpty())

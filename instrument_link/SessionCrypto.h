@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandTables.h"
+#include "Lifetime.h"
 
 #include <QByteArray>
 #include <QList>
@@ -139,7 +140,7 @@ private:
     void importPublicKey();
 
     ErrorSink m_onError;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
     QByteArray m_hash, m_hashCalcolato, m_hashCalcolatoBase64;
     QByteArray m_chiave, m_vettoreIv, m_chiaveSessioneRsa;
     QByteArray m_moduloChiave, m_esponenteChiave;

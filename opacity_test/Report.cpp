@@ -304,13 +304,13 @@ void choosePrintTarget(QPrinter& printer, const TStationState& state, const TDM&
 
 } // namespace
 
-bool printResult(const TStationState& state, TDM& dm, const QString& TIPOVEICOLO, const OpaResult& result,
-                 QWidget* parent)
+bool printResult(const TStationState& state, TDM& dm, const QString& DIR_ACC, const QString& TIPOVEICOLO,
+                 const OpaResult& result, QWidget* parent)
 {
     if (!saveResult(state.EXE_DIR, result, parent))
         return false;
     TFORMMODOPACIMETRO form(state, dm);
-    form.DIR_ACC = bookingFolder(state, TIPOVEICOLO);
+    form.DIR_ACC = bookingFolder(state, DIR_ACC, TIPOVEICOLO);
     form.NOMEFILE = state.PROTOCOLLO;
     try {
         QPrinter printer(QPrinter::HighResolution);

@@ -57,11 +57,12 @@ private:
 QString choosePrinter(const QString& name, const QStringList& available, const QString& defaultPrinter);
 
 // "[F3] Stampa" without the screen: writes the result file, then prints the
-// report on the printer chosen on the data-entry screen (the configuration's
-// STAMPANTE), or, when KESTROVA_PRINT_TO_PDF names a folder, writes it there
-// as PROTOCOLLO + ".pdf" ("referto.pdf" for a free test). A result file that
-// cannot be written shows "Impossibile creare referto" and prints nothing; a
-// report that cannot be printed is shown and written to the error log.
-// True when the page was produced.
-bool printResult(const TStationState& state, TDM& dm, const QString& TIPOVEICOLO, const OpaResult& result,
-                 QWidget* parent = nullptr);
+// report of the main form's PROTOCOLLO, whose booking lies in bookingFolder of
+// DIR_ACC and TIPOVEICOLO, on the printer chosen on the data-entry screen (the
+// configuration's STAMPANTE), or, when KESTROVA_PRINT_TO_PDF names a folder,
+// writes it there as PROTOCOLLO + ".pdf" ("referto.pdf" for a free test). A
+// result file that cannot be written shows "Impossibile creare referto" and
+// prints nothing; a report that cannot be printed is shown and written to the
+// error log. True when the page was produced.
+bool printResult(const TStationState& state, TDM& dm, const QString& DIR_ACC, const QString& TIPOVEICOLO,
+                 const OpaResult& result, QWidget* parent = nullptr);

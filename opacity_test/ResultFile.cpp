@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "LibUnit.h"
 #include "MctcNetParse.h"
+#include "NumberText.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "Timebase.h"
@@ -149,11 +150,8 @@ void OpaResult::takeFromMainForm(const TStationState& state)
 
 QString formatFixed(double value, int decimals)
 {
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '1' && c <= '9'; });
-    if (zero && text.startsWith(QLatin1Char('-')))
-        text.remove(0, 1);
-    return text;
+    return FormatFloat(decimals > 0 ? QStringLiteral("#0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("#0"),
+                       value);
 }
 
 bool isPlainStem(const QString& protocol)
@@ -168,8 +166,10 @@ bool isPlainStem(const QString& protocol)
     return true;
 }
 
-QString bookingFolder(const TStationState& state, const QString& TIPOVEICOLO)
+QString bookingFolder(const TStationState& state, const QString& DIR_ACC, const QString& TIPOVEICOLO)
 {
+    if (!DIR_ACC.isEmpty())
+        return DIR_ACC;
     return TIPOVEICOLO == QLatin1String("M") ? state.MOTO_DIR_IN_OPA : state.MCTC_DIR_IN_OPA;
 }
 
@@ -202,8 +202,8 @@ bool saveResult(const QString& exeDir, const OpaResult& result, QWidget* parent)
     return false;
 }
 
-bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const QString& TIPOVEICOLO,
-                    const OpaResult& result, QWidget* parent)
+bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const QString& DIR_ACC,
+                    const QString& TIPOVEICOLO, const OpaResult& result, QWidget* parent)
 {
     if (PROTOCOLLO.isEmpty())
         return true;   // a free test hands nothing over
@@ -216,14 +216,21 @@ bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const
         return false;
     const QString source = QDir(state.EXE_DIR).filePath(QString::fromLatin1(kResultFileName));
     const QString target = resolveCi(state.MCTC_DIR_OUT_OPA, PROTOCOLLO + QLatin1String(".opa"));
-    QString error;
+    QString error = QStringLiteral("no such folder");
     if (!QFileInfo(state.MCTC_DIR_OUT_OPA).isDir() || !copyWhole(source, target, &error)) {
         qCWarning(lcResult).noquote() << "cannot write" << target << ':' << error;
         showMessage(QString::fromLatin1(kResultFileError), parent);
         return false;
     }
     // Only now that the result is in place may the booking go.
-    const QString booking = resolveCi(bookingFolder(state, TIPOVEICOLO), PROTOCOLLO + QLatin1String(".ACC"));
+    const QString folder = bookingFolder(state, DIR_ACC, TIPOVEICOLO);
+    if (folder.isEmpty()) {
+        // An empty folder would name the current one: nothing is removed.
+        logResultError(QStringLiteral("Impossibile cancellare la prenotazione ") + PROTOCOLLO
+                       + QStringLiteral(": cartella non configurata"));
+        return true;
+    }
+    const QString booking = resolveCi(folder, PROTOCOLLO + QLatin1String(".ACC"));
     QFile file(booking);
     if (!file.remove())
         logResultError(QStringLiteral("Impossibile cancellare la prenotazione ") + QDir::toNativeSeparators(booking)

@@ -73,9 +73,10 @@ QString formatFixed(double value, int decimals);
 // drive, no wildcard or control character, not starting or ending in a dot.
 bool isPlainStem(const QString& protocol);
 
-// The folder a booking was listed from: the motorcycle input folder for a
-// vehicle of kind "M", the MCTC-Net input folder for any other.
-QString bookingFolder(const TStationState& state, const QString& TIPOVEICOLO);
+// The folder of a booking: DIR_ACC, the folder it was listed from; when that
+// is empty, the motorcycle input folder for a vehicle of kind "M" and the
+// MCTC-Net input folder for any other.
+QString bookingFolder(const TStationState& state, const QString& DIR_ACC, const QString& TIPOVEICOLO);
 
 // Writes exeDir's "referto.opa": keys 1 to 29 cleared, then every value (CR
 // and LF removed from the texts), in one write of the whole file (aside, then
@@ -90,13 +91,13 @@ bool saveResult(const QString& exeDir, const OpaResult& result, QWidget* parent 
 // "[F4] Uscita" without the screen: for a booking, writes the result file,
 // copies it as PROTOCOLLO + ".opa" into MCTC_DIR_OUT_OPA (aside, then renamed,
 // over a file of that name in any case)
-// and then removes the booking from the folder it was listed from; a removal
-// that fails goes to the error log. A free test (empty PROTOCOLLO) writes
-// nothing. When anything before the removal fails, or the protocol is no plain
-// stem, it shows "Impossibile creare referto" and keeps the booking.
-// True when the screen is to close.
-bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const QString& TIPOVEICOLO,
-                    const OpaResult& result, QWidget* parent = nullptr);
+// and then removes the booking from its folder (bookingFolder of DIR_ACC and
+// TIPOVEICOLO); a removal that fails goes to the error log. A free test (empty
+// PROTOCOLLO) writes nothing. When anything before the removal fails, or the
+// protocol is no plain stem, it shows "Impossibile creare referto" and keeps
+// the booking. True when the screen is to close.
+bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const QString& DIR_ACC,
+                    const QString& TIPOVEICOLO, const OpaResult& result, QWidget* parent = nullptr);
 
 // Appends to the screens' error log; a log that cannot be written goes to the
 // general error report.

@@ -14,14 +14,28 @@ bool sameName(const QString& a, const QString& b)
 
 } // namespace
 
+IniValueError::IniValueError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        // Whatever this object would write back would replace a file it never read.
+        m_unreadable = true;
+        m_readError = file.errorString();
+        return;
+    }
     m_exists = true;
-    IniFile parsed = fromBytes(file.readAll());
+    IniFile parsed = fromBytes(bytes);
     m_lines = std::move(parsed.m_lines);
 }
 
@@ -137,8 +151,27 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     return value;
 }
 
+void IniFile::checkWritable(const QString& section, const QString& key, const QString& value) const
+{
+    auto breaksLine = [](const QString& text) { return text.contains('\r') || text.contains('\n'); };
+    const QString inFile = m_path.isEmpty() ? QString() : QStringLiteral(" nel file ") + m_path;
+    if (breaksLine(section) || section.contains(']'))
+        throw IniValueError(QStringLiteral("Impossibile scrivere la sezione \"%1\"%2: il nome della sezione non è valido.")
+                                .arg(section, inFile));
+    const QString name = key.trimmed();
+    if (breaksLine(key) || name.isEmpty() || key.contains('=') || name.startsWith('[') || name.startsWith(';'))
+        throw IniValueError(
+            QStringLiteral("Impossibile scrivere la chiave \"%1\" della sezione \"%2\"%3: il nome della chiave non è valido.")
+                .arg(key, section, inFile));
+    if (breaksLine(value))
+        throw IniValueError(
+            QStringLiteral("Impossibile scrivere la chiave \"%1\" della sezione \"%2\"%3: il valore contiene un a capo.")
+                .arg(key, section, inFile));
+}
+
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
+    checkWritable(section, key, value);
     const QByteArray raw = cp1252::fromUnicode(key + '=' + value);
     const int existing = findKey(section, key);
     if (existing >= 0) {
@@ -194,6 +227,8 @@ bool IniFile::save() const
 
 bool IniFile::saveAs(const QString& path) const
 {
+    if (m_unreadable)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -4,7 +4,16 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
+
+// A name or value that would change the structure of an ini file (add a
+// line, a key or a section): refused, the file's content left as it was.
+// what() is the message for the operator, in UTF-8.
+class IniValueError : public std::runtime_error {
+public:
+    explicit IniValueError(const QString& message);
+};
 
 // An ini file with the Windows rules: section and key names compared without
 // case, key order kept, lines that are not touched kept byte for byte,
@@ -12,13 +21,17 @@
 class IniFile {
 public:
     IniFile() = default;
-    explicit IniFile(const QString& path);   // reads the file; a missing file is empty
+    // Reads the file; a missing file is empty. A file that is there but cannot
+    // be read is empty too, marked unreadable(), and never saved.
+    explicit IniFile(const QString& path);
 
     static IniFile fromBytes(const QByteArray& bytes);
     QByteArray toBytes() const;
 
     const QString& path() const { return m_path; }
-    bool exists() const { return m_exists; }
+    bool exists() const { return m_exists; }   // the file was there and has been read
+    bool unreadable() const { return m_unreadable; }
+    const QString& readError() const { return m_readError; }   // why, when unreadable()
 
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;
@@ -34,12 +47,15 @@ public:
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;
 
     // Changes the key's line in place, or adds it at the end of its section
-    // (the section at the end of the file when missing).
+    // (the section at the end of the file when missing). Throws IniValueError,
+    // changing nothing, for a CR or LF anywhere, a "]" in the section name, an
+    // empty key, or a key holding "=" or beginning with "[" or ";".
     void setValue(const QString& section, const QString& key, const QString& value);
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 
-    // Writes the whole file aside and renames it into place; false on failure.
+    // Writes the whole file aside and renames it into place; false on failure,
+    // and always for a file that was there but could not be read.
     bool save() const;
     bool saveAs(const QString& path) const;
 
@@ -54,7 +70,11 @@ private:
     int findKey(const QString& section, const QString& key) const;
     int findHeader(const QString& section) const;
 
+    void checkWritable(const QString& section, const QString& key, const QString& value) const;
+
     QString m_path;
     bool m_exists = false;
+    bool m_unreadable = false;
+    QString m_readError;
     std::vector<Line> m_lines;
 };

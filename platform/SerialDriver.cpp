@@ -1,24 +1,51 @@
 #include "SerialDriver.h"
 
 #include "ErrorGuard.h"
+#include "Lifetime.h"
+#include "LogCategories.h"
 
-#include <QSerialPort>
+#include <QDebug>
 #include <QTimer>
-#include <stdexcept>
 #include <utility>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace {
+
+const QString kPortPrefix = QStringLiteral("\\\\.\\");
+
+// "parity QSerialPort::EvenParity", for the diagnostics.
+QString settingText(const SerialLineConfig& config, LineSetting setting)
+{
+    QString text;
+    QDebug out(&text);
+    out.noquote();
+    switch (setting) {
+    case LineSetting::BaudRate: out << "baud rate" << config.baudRate; break;
+    case LineSetting::DataBits: out << "data bits" << config.dataBits; break;
+    case LineSetting::Parity: out << "parity" << config.parity; break;
+    case LineSetting::StopBits: out << "stop bits" << config.stopBits; break;
+    case LineSetting::FlowControl: out << "flow control" << config.flowControl; break;
+    case LineSetting::DataTerminalReady: out << "DTR" << (config.dataTerminalReady ? "on" : "off"); break;
+    case LineSetting::RequestToSend: out << "RTS" << (config.requestToSend.value_or(false) ? "on" : "off"); break;
+    }
+    return text.trimmed();
+}
 
 class QtSerialDriver : public SerialDriver {
 public:
     QtSerialDriver()
     {
         QObject::connect(m_port, &QSerialPort::readyRead, &m_context, [this] { drain(); });
+        QObject::connect(m_port, &QSerialPort::errorOccurred, &m_context,
+                         [this](QSerialPort::SerialPortError error) { portError(error); });
     }
 
     ~QtSerialDriver() override
     {
-        *m_alive = false;
+        m_lifetime.end();
         QObject::disconnect(m_port, nullptr, &m_context, nullptr);
         if (m_draining > 0) {
             // Freed from a receive handler: the port is inside its own read
@@ -32,49 +59,41 @@ public:
 
     bool Connect() override
     {
-        if (m_port->isOpen())
+        if (Connected())
             return true;
-        m_port->setPortName(serialDeviceName(PortName()));
+        closePort();   // a port whose line went away is opened afresh
+        const std::optional<SerialLineConfig> config = lineConfig();
+        if (!config)
+            return false;
+        m_port->setPortName(config->device);
         if (!m_port->open(QIODevice::ReadWrite)) {
+            qCInfo(lcSerial).noquote() << QStringLiteral("%1 cannot be opened: %2").arg(config->device, m_port->errorString());
             m_port->close();
             return false;
         }
-        // Settings a pseudo-terminal refuses do not fail the opening.
-        m_port->setBaudRate(BaudRateValue());
-        m_port->setDataBits(dataBits(DataBits()));
-        m_port->setParity(parity(Parity()));
-        m_port->setStopBits(StopBits() == 2 ? QSerialPort::TwoStop
-                            : StopBits() == 1 ? QSerialPort::OneAndHalfStop
-                                              : QSerialPort::OneStop);
-        m_port->setFlowControl(HwFlow() == 2   ? QSerialPort::HardwareControl
-                               : SwFlow() == 1 ? QSerialPort::SoftwareControl
-                                               : QSerialPort::NoFlowControl);
-        // The system raises both lines on opening: set them as asked. RTS is
-        // the driver's own under RTS/CTS flow.
-        m_port->setDataTerminalReady(EnableDTROnOpen);
-        if (HwFlow() != 2)
-            m_port->setRequestToSend(HwFlow() == 1);
+        const bool applied = applyLineConfig(*config, [&](LineSetting setting, QString& reason) {
+            const bool taken = apply(*config, setting);
+            if (!taken)
+                reason = m_port->errorString();
+            return taken;
+        });
         m_port->clearError();
-        return true;
-    }
-
-    void Disconnect() override
-    {
-        if (m_port->isOpen())
+        if (!applied)
             m_port->close();
+        return applied;
     }
 
-    bool Connected() const override { return m_port->isOpen(); }
+    void Disconnect() override { closePort(); }
 
-    // write() only buffers; the device's failures show in the port's error state.
+    bool Connected() const override { return m_port->isOpen() && !m_lineLost; }
+
     bool SendByte(char byte) override
     {
-        if (!m_port->isOpen())
+        if (!Connected())
             return false;
-        const QSerialPort::SerialPortError error = m_port->error();
-        if (error == QSerialPort::ResourceError || error == QSerialPort::WriteError)
-            return false;
-        return m_port->write(&byte, 1) == 1;
+        // write() only buffers: the byte goes out now, so that a line that
+        // has gone shows here and not one byte later.
+        return m_port->write(&byte, 1) == 1 && m_port->flush();
     }
 
 protected:
@@ -85,49 +104,162 @@ protected:
     }
 
 private:
-    static QSerialPort::DataBits dataBits(int ordinal)
+    bool apply(const SerialLineConfig& config, LineSetting setting)
     {
-        switch (ordinal) {
-        case 0: return QSerialPort::Data5;
-        case 1: return QSerialPort::Data6;
-        case 2: return QSerialPort::Data7;
-        default: return QSerialPort::Data8;
+        switch (setting) {
+        case LineSetting::BaudRate: return m_port->setBaudRate(config.baudRate);
+        case LineSetting::DataBits: return m_port->setDataBits(config.dataBits);
+        case LineSetting::Parity: return m_port->setParity(config.parity);
+        case LineSetting::StopBits: return m_port->setStopBits(config.stopBits);
+        case LineSetting::FlowControl: return m_port->setFlowControl(config.flowControl);
+        case LineSetting::DataTerminalReady: return m_port->setDataTerminalReady(config.dataTerminalReady);
+        case LineSetting::RequestToSend: return m_port->setRequestToSend(config.requestToSend.value_or(false));
         }
+        return false;
     }
 
-    static QSerialPort::Parity parity(int ordinal)
+    void closePort()
     {
-        switch (ordinal) {
-        case 1: return QSerialPort::OddParity;
-        case 2: return QSerialPort::EvenParity;
-        case 3: return QSerialPort::MarkParity;
-        case 4: return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
-        }
+        m_lineLost = false;
+        if (m_port->isOpen())
+            m_port->close();
+    }
+
+    // A hang-up or a vanished device: the port is of no further use, and
+    // Qt would keep signalling it (a hung-up pseudo-terminal is always readable).
+    void portError(QSerialPort::SerialPortError error)
+    {
+        if (m_lineLost || !m_port->isOpen())
+            return;
+        QString why;
+        if (error == QSerialPort::ResourceError)
+            why = m_port->errorString();
+        else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp())
+            why = QStringLiteral("hang-up");   // Qt's own text is that of an older error here
+        else
+            return;
+        m_lineLost = true;
+        qCWarning(lcSerial).noquote()
+            << QStringLiteral("%1 has gone (%2); the port is closed").arg(serialDeviceName(PortName()), why);
+        // Qt is still inside its own notification here: close once it has returned.
+        QTimer::singleShot(0, &m_context, [this] {
+            if (m_lineLost)
+                m_port->close();
+        });
+    }
+
+    bool hungUp() const
+    {
+#ifdef Q_OS_UNIX
+        pollfd line{int(m_port->handle()), 0, 0};
+        return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+        return false;
+#endif
     }
 
     // Qt does not signal again while this runs, so everything is read here.
     void drain()
     {
-        const auto alive = m_alive;
+        const LifetimeGuard alive(m_lifetime);
         ++m_draining;
         while (!pollingPaused() && m_port->isOpen() && m_port->bytesAvailable() > 0) {
             deliver(m_port->read(2048));
-            if (!*alive)
+            if (!alive)
                 return;
         }
         --m_draining;
     }
 
     QSerialPort* m_port = new QSerialPort;   // owned; see the destructor
-    QObject m_context;                       // receives the port's signals and the resume timer
+    QObject m_context;                       // receives the port's signals and the timers
     int m_draining = 0;                      // drain() calls on the stack
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_lineLost = false;                 // the line has gone; the port closes at the next pass
+    Lifetime m_lifetime;
 };
 
 } // namespace
 
+bool SerialLineConfig::operator==(const SerialLineConfig& o) const
+{
+    return device == o.device && baudRate == o.baudRate && dataBits == o.dataBits && parity == o.parity
+        && stopBits == o.stopBits && flowControl == o.flowControl && dataTerminalReady == o.dataTerminalReady
+        && requestToSend == o.requestToSend;
+}
+
 SerialDriver::~SerialDriver() = default;
+
+std::optional<SerialLineConfig> SerialDriver::lineConfig() const
+{
+    SerialLineConfig config;
+    config.device = serialDeviceName(m_portName);
+    config.baudRate = m_baudRate;
+    auto refuseText = [&](const QString& why) {
+        qCWarning(lcSerial).noquote() << QStringLiteral("%1: %2; the port is not opened").arg(config.device, why);
+        return std::nullopt;
+    };
+    auto refuse = [&](const char* what, int ordinal) {
+        return refuseText(QStringLiteral("no setting of %1 is numbered %2").arg(QLatin1String(what)).arg(ordinal));
+    };
+
+    static const QSerialPort::DataBits dataBits[] = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
+                                                     QSerialPort::Data8};
+    if (m_dataBits < 0 || m_dataBits > 3)
+        return refuse("data bits", m_dataBits);
+    config.dataBits = dataBits[m_dataBits];
+
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    if (m_parity < 0 || m_parity > 4)
+        return refuse("parity", m_parity);
+    config.parity = parities[m_parity];
+
+    static const QSerialPort::StopBits stopBits[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                     QSerialPort::TwoStop};
+    if (m_stopBits < 0 || m_stopBits > 2)
+        return refuse("stop bits", m_stopBits);
+#ifndef Q_OS_WIN
+    // Elsewhere Qt takes one and a half stop bits and silently sets one.
+    if (m_stopBits == 1)
+        return refuseText(QStringLiteral("one and a half stop bits are not available on this system"));
+#endif
+    config.stopBits = stopBits[m_stopBits];
+
+    if (m_hwFlow < 0 || m_hwFlow > 2)
+        return refuse("hardware flow", m_hwFlow);
+    if (m_swFlow < 0 || m_swFlow > 1)
+        return refuse("software flow", m_swFlow);
+    config.flowControl = m_hwFlow == 2 ? QSerialPort::HardwareControl
+        : m_swFlow == 1                ? QSerialPort::SoftwareControl
+                                       : QSerialPort::NoFlowControl;
+    // The system raises both lines on opening: set them as asked.
+    config.dataTerminalReady = EnableDTROnOpen;
+    if (m_hwFlow != 2)
+        config.requestToSend = m_hwFlow == 1;
+    return config;
+}
+
+bool SerialDriver::applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply)
+{
+    for (const LineSetting setting :
+         {LineSetting::BaudRate, LineSetting::DataBits, LineSetting::Parity, LineSetting::StopBits,
+          LineSetting::FlowControl, LineSetting::DataTerminalReady, LineSetting::RequestToSend}) {
+        if (setting == LineSetting::RequestToSend && !config.requestToSend)
+            continue;
+        QString reason;
+        if (apply(setting, reason))
+            continue;
+        const bool modemLine = setting == LineSetting::DataTerminalReady || setting == LineSetting::RequestToSend;
+        qCWarning(lcSerial).noquote() << QStringLiteral("%1: the device refused %2 (%3); %4")
+                                             .arg(config.device, settingText(config, setting), reason,
+                                                  modemLine ? QStringLiteral("the port is used without it")
+                                                            : QStringLiteral("the port is not opened"));
+        if (!modemLine)
+            return false;
+    }
+    return true;
+}
 
 void SerialDriver::ContinuePolling()
 {
@@ -140,10 +272,6 @@ void SerialDriver::deliver(const QByteArray& chunk)
     if (!OnReceiveData || chunk.isEmpty())
         return;
     guarded([&] { OnReceiveData(chunk); });
-}
-
-namespace {
-const QString kPortPrefix = QStringLiteral("\\\\.\\");
 }
 
 QString serialDeviceName(const QString& portName)

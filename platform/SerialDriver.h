@@ -1,10 +1,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSerialPort>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+
+// The line settings of Connect, applied in this order.
+enum class LineSetting { BaudRate, DataBits, Parity, StopBits, FlowControl, DataTerminalReady, RequestToSend };
+
+// What Connect asks of the device.
+struct SerialLineConfig {
+    QString device;   // the name without its "\\.\" prefix
+    qint32 baudRate = 9600;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    bool dataTerminalReady = true;
+    std::optional<bool> requestToSend;   // none under RTS/CTS, where the device drives it
+
+    bool operator==(const SerialLineConfig& o) const;
+    bool operator!=(const SerialLineConfig& o) const { return !(*this == o); }
+};
 
 // The serial port as the instrument link sees it. Settings are written before
 // Connect and take effect on it. Received data reaches OnReceiveData on the
@@ -35,12 +55,20 @@ public:
     bool EnableDTROnOpen = true;
     bool CheckLineStatus = false;   // kept; nothing checks the line status
 
+    // The settings above as the device takes them; none when one of them has
+    // no meaning here (an ordinal out of range, 1.5 stop bits off Windows),
+    // which is logged.
+    std::optional<SerialLineConfig> lineConfig() const;
+
     // True when the port is open afterwards, also when it was open already.
-    // A failed open always leaves the device closed.
+    // A failed open always leaves the device closed: so does a line setting
+    // the device refuses (logged); a refused DTR or RTS is logged and tolerated.
     virtual bool Connect() = 0;
     virtual void Disconnect() = 0;
+    // False once the line has gone (a hang-up, an unplugged adapter): the
+    // driver then closes the port by itself.
     virtual bool Connected() const = 0;
-    // False when the byte could not be written.
+    // False when the byte could not be written to the device.
     virtual bool SendByte(char byte) = 0;
 
     // While paused, received data waits in the driver; it is delivered after
@@ -57,6 +85,13 @@ protected:
     void deliver(const QByteArray& chunk);
     // Called when polling resumes: deliver what waited (never re-entrantly).
     virtual void pollingResumed() {}
+
+    // Tells whether the device took one setting of config; fills reason when not.
+    using ApplySetting = std::function<bool(LineSetting setting, QString& reason)>;
+    // Applies config setting by setting, in the order of LineSetting: false at
+    // the first line setting refused. A refused DTR or RTS (a pseudo-terminal
+    // has neither) does not fail it. Every refusal is logged.
+    static bool applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply);
 
 private:
     QString m_portName;

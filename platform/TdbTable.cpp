@@ -626,3 +626,71 @@ void TdbField::clear() const
 {
     m_table->setValue(m_name, QVariant());
 }
+
+void TdbTable::reread()
+{
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+    const qint64 current = m_index < m_rowIds.size() ? m_rowIds[m_index] : -1;
+    loadRowIds();
+    const int index = int(m_rowIds.indexOf(current));
+    m_index = index >= 0 ? index : 0;
+    m_eof = m_rowIds.isEmpty();
+    loadCurrent();
+}
+
+// ---------------------------------------------------------------------------
+
+TdbTransaction::TdbTransaction(std::initializer_list<TdbTable*> tables)
+    : m_tables(tables)
+{
+    for (TdbTable* table : m_tables) {
+        table->requireActive();
+        if (!m_connection)
+            m_connection = table->m_connection;
+        else if (table->m_connection != m_connection)
+            throw TdbError(QStringLiteral("Le tabelle di una transazione devono stare in un solo database"));
+    }
+    if (!m_connection)
+        throw TdbError(QStringLiteral("Transazione senza tabelle"));
+    QSqlDatabase db = m_connection->db();
+    if (!db.transaction())
+        throw TdbError(QStringLiteral("Impossibile iniziare la transazione: %1").arg(db.lastError().text()));
+    m_running = true;
+}
+
+TdbTransaction::~TdbTransaction()
+{
+    if (m_running)
+        rollback();
+}
+
+void TdbTransaction::commit()
+{
+    if (!m_running)
+        throw TdbError(QStringLiteral("Nessuna transazione in corso"));
+    QSqlDatabase db = m_connection->db();
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        rollback();
+        throw TdbError(QStringLiteral("Impossibile confermare la transazione: %1").arg(error));
+    }
+    m_running = false;
+}
+
+void TdbTransaction::rollback() noexcept
+{
+    m_running = false;
+    // A failed statement may have ended the transaction already; the tables
+    // read their rows again in any case.
+    m_connection->db().rollback();
+    for (TdbTable* table : m_tables) {
+        try {
+            if (table->active())
+                table->reread();
+        } catch (...) {
+            table->close();
+        }
+    }
+}

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The station's tables live in one SQLite file in the database folder.
 // The installation creates it; a table never creates it.
@@ -117,8 +119,13 @@ public:
     void setValue(const QString& fieldName, const QVariant& value);
 
 private:
+    friend class TdbTransaction;
     struct Column { TdbFieldDef def; bool primaryKey = false; };
     class Connection;
+
+    // After a rollback: drops a pending edit and reads the rows again,
+    // staying on the current row while it is there.
+    void reread();
 
     void requireActive() const;
     void requireBrowse(const char* operation) const;
@@ -145,4 +152,26 @@ private:
     QString m_filterColumn;
     bool m_filterValue = false;
     bool m_filtered = false;
+};
+
+// Writes of open tables on one database file, kept all or none: what they
+// post is kept only by commit(). Ended without commit(), the transaction is
+// rolled back and the tables read their rows again (see reread()).
+class TdbTransaction {
+public:
+    // Throws TdbError when a table is not open, the tables lie in different
+    // database files, or that database is in a transaction already.
+    explicit TdbTransaction(std::initializer_list<TdbTable*> tables);
+    ~TdbTransaction();
+    TdbTransaction(const TdbTransaction&) = delete;
+    TdbTransaction& operator=(const TdbTransaction&) = delete;
+
+    // Throws TdbError when the database refuses; nothing is kept then.
+    void commit();
+
+private:
+    void rollback() noexcept;
+    std::vector<TdbTable*> m_tables;
+    std::shared_ptr<TdbTable::Connection> m_connection;
+    bool m_running = false;
 };

@@ -1,6 +1,7 @@
 #include "UnitVersione.h"
 
 #include "KestrovaVersion.h"
+#include "LogCategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,11 @@ void SCRIVI_MODULO_REGISTRO(const QString& brand, const QString& module, const Q
                             const QString& programFolder, const QString& databaseFolder)
 {
     QSettings registry(registroPath(), QSettings::IniFormat);
-    if (!registry.isWritable())
+    if (!registry.isWritable()) {
+        qCWarning(lcStation).noquote() << "the registry" << registroPath()
+                                       << "cannot be written: the module record is not written";
         return;
+    }
     registry.beginGroup(settingsGroup(brand, module));
     registry.setValue(QStringLiteral("ModExeName"), exeName.toUpper());
     registry.setValue(QStringLiteral("ModName"), module);
@@ -101,6 +105,8 @@ void SCRIVI_MODULO_REGISTRO(const QString& brand, const QString& module, const Q
     registry.setValue(QStringLiteral("ModBuild"), build);
     registry.endGroup();
     registry.sync();
+    if (registry.status() != QSettings::NoError)
+        qCWarning(lcStation).noquote() << "the registry" << registroPath() << "could not be saved";
 }
 
 void CANCELLA_MODULO_REGISTRO(const QString& brand, const QString& module)
@@ -109,8 +115,13 @@ void CANCELLA_MODULO_REGISTRO(const QString& brand, const QString& module)
     if (!QFileInfo::exists(registroPath()))
         return;
     QSettings registry(registroPath(), QSettings::IniFormat);
-    if (!registry.isWritable())
+    if (!registry.isWritable()) {
+        qCWarning(lcStation).noquote() << "the registry" << registroPath()
+                                       << "cannot be written: the module record is not deleted";
         return;
+    }
     registry.remove(settingsGroup(brand, module));
     registry.sync();
+    if (registry.status() != QSettings::NoError)
+        qCWarning(lcStation).noquote() << "the registry" << registroPath() << "could not be saved";
 }

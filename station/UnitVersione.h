@@ -22,7 +22,7 @@ QString registroPath();
 
 // Writes the module record under "Software/<brand>/<module>": ModExeName
 // (upper-cased), ModName, ModVer, ModPath, ModDatabasePath, ModRelease, ModBuild.
-// A registry that cannot be written is left alone, silently.
+// A registry that cannot be written is left alone, with a warning in "kestrova.station".
 void SCRIVI_MODULO_REGISTRO(const QString& brand, const QString& module, const QString& exeName,
                             const QString& version, const QString& release, const QString& build,
                             const QString& programFolder, const QString& databaseFolder);

@@ -5,8 +5,17 @@
 bool FakeSerialDriver::Connect()
 {
     ++connects;
-    if (!m_open && !failConnect)
-        m_open = true;
+    if (m_open)
+        return true;
+    if (failConnect)
+        return false;
+    applied = lineConfig();
+    if (!applied)
+        return false;
+    m_open = applyLineConfig(*applied, [this](LineSetting setting, QString& reason) {
+        reason = QStringLiteral("refused by the test");
+        return !refuse.contains(setting);
+    });
     return m_open;
 }
 

@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QObject>
-#include <QStringList>
 #include <functional>
+#include <optional>
 
 // An in-memory port: bytes written are kept, received chunks are fed in by
 // the test, and each failure is a named switch.
@@ -19,11 +20,16 @@ public:
 
     // Feeds a chunk as if received; it waits while polling is paused.
     void receive(const QByteArray& chunk);
+    // The device goes away, as an unplugged adapter: the port closes by itself.
+    void vanish() { m_open = false; }
 
     // Switches.
     bool failConnect = false;
-    int failSendAttempt = 0;    // the byte write with this number (1-based, from the start) fails
+    int failSendAttempt = 0;        // the byte write with this number (1-based, from the start) fails
+    QList<LineSetting> refuse;      // settings the device does not take
 
+    // The settings the device was given at the last opening.
+    std::optional<SerialLineConfig> applied;
     // Everything written, and each request frame (STX..ETX) written.
     QByteArray written;
     QByteArrayList requests;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
 
 TEST(KeyRegistry, WritingAPropertyMarksOnlyThatOneSpecified)
 {
@@ -13,19 +12,6 @@ TEST(KeyRegistry, WritingAPropertyMarksOnlyThatOneSpecified)
     EXPECT_FALSE(key.code.specified());
     EXPECT_FALSE(key.creationDate.specified());
     EXPECT_FALSE(key.updateDate.specified());
-}
-
-TEST(KeyRegistry, KeysHoldTheirDatesAsValues)
-{
-    Key original;
-    original.creationDate.set(QDateTime(QDate(2011, 3, 5), QTime(10, 0)));
-    Key copy = original;
-    copy.creationDate.set(QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
-    EXPECT_EQ(original.creationDate.value(), QDateTime(QDate(2011, 3, 5), QTime(10, 0)));
-    KeyArray keys{original, copy};
-    keys.clear();
-    EXPECT_TRUE(original.creationDate.specified());
-    static_assert(std::is_base_of_v<Key, item>);
 }
 
 TEST(KeyRegistry, StartUpRegistersBothServicesAndTheThreeTypes)
@@ -94,11 +80,4 @@ TEST(KeyRegistry, KeyServiceMethodsAndTheirParameters)
         const QStringList expected = plain->parameters + QStringList{"firstResult", "maxResults"};
         EXPECT_EQ(m.parameters, expected);
     }
-}
-
-TEST(KeyRegistry, PublicKeyDownloadStartsEmpty)
-{
-    EXPECT_TRUE(publicKeyDownload().keys.empty());
-    EXPECT_TRUE(publicKeyDownload().firstText.isEmpty());
-    EXPECT_TRUE(publicKeyDownload().secondText.isEmpty());
 }

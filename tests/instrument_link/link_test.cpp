@@ -1,6 +1,7 @@
 #include "ErrorGuard.h"
 #include "FakeLink.h"
 #include "LibMctcNet.h"
+#include "LogCapture.h"
 #include "Prompter.h"
 #include "Timebase.h"
 
@@ -466,15 +467,29 @@ TEST_F(LinkTest, LateAnswerIsStoredAndAnnouncedAfterTheGiveUp)
 
 TEST_F(LinkTest, ExceptionFromOnCommandSendIsLoggedAndTheExchangeGoesOn)
 {
-    InTempFolder folder;
-    link->setCreaLog(true);
     link->OnCommandSend = [](TCONNECTAPPA*) { throw std::runtime_error("handler failed"); };
-    answerRequest(1, answer({"OPA", "1", "AZ"}));
-    EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
-    const QByteArray log = folder.read("OPA.log");
-    EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
-    EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
-    EXPECT_TRUE(errors.isEmpty());
+    for (const bool creaLog : {true, false}) {
+        SCOPED_TRACE(creaLog ? "CreaLog" : "no CreaLog");
+        InTempFolder folder;
+        LogCapture diagnostics;
+        link->setCreaLog(creaLog);
+        port->onRequest = nullptr;
+        port->requests.clear();
+        answerRequest(1, answer({"OPA", "1", "AZ"}));
+        EXPECT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+        EXPECT_TRUE(errors.isEmpty());
+        const QByteArray log = folder.read("OPA.log");
+        if (creaLog) {
+            EXPECT_TRUE(log.contains("; Errore durante l'invio della domanda: handler failed\r\n"));
+            EXPECT_TRUE(log.contains("; Domanda: \x02OPA\x17" "1\x17" "AZ"));
+            EXPECT_TRUE(diagnostics.warnings("kestrova.link").isEmpty());
+        } else {
+            // Without the instrument's log the fault still shows.
+            EXPECT_TRUE(log.isEmpty());
+            EXPECT_EQ(diagnostics.warnings("kestrova.link"),
+                      QStringList({"Errore durante l'invio della domanda: handler failed"}));
+        }
+    }
 }
 
 TEST_F(LinkTest, UnwritableLogsLeaveTheExchangeAlone)
@@ -496,7 +511,7 @@ TEST_F(LinkTest, KindThatIsNoFileNameWritesNoLog)
     QDir(outer.path()).mkpath("run/sub");
     QDir::setCurrent(outer.path() + "/run");
     link->setCreaLog(true);
-    for (const QByteArray kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
+    for (const QByteArray& kind : {QByteArray("../OUT"), QByteArray("sub/OUT"), QByteArray("sub\\OUT"),
                                   QByteArray("..")}) {
         SCOPED_TRACE(kind.constData());
         link->setStrumento(kind);
@@ -705,18 +720,24 @@ TEST_F(LinkTest, FramesAfterOneWhoseHandlerThrowsAreStillReceived)
     EXPECT_FALSE(port->pollingPaused());
 }
 
-TEST(FakeSerialDriverTest, FreedBeforeItsResumeRunsDeliversNothing)
+TEST(FakeSerialDriverTest, WhatWaitedDuringAPauseComesAfterTheResumeUnlessTheFakeIsFreed)
 {
-    int delivered = 0;
-    auto fake = std::make_unique<FakeSerialDriver>();
-    fake->OnReceiveData = [&delivered](const QByteArray&) { ++delivered; };
-    fake->Connect();
-    fake->PausePolling();
-    fake->receive("x");
-    fake->ContinuePolling();
-    fake.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(delivered, 0);
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "kept");
+        QByteArrayList delivered;
+        auto fake = std::make_unique<FakeSerialDriver>();
+        fake->OnReceiveData = [&delivered](const QByteArray& chunk) { delivered << chunk; };
+        fake->Connect();
+        fake->PausePolling();
+        fake->receive("x");
+        fake->receive("y");
+        fake->ContinuePolling();
+        EXPECT_TRUE(delivered.isEmpty());   // never inside ContinuePolling itself
+        if (freed)
+            fake.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, freed ? QByteArrayList() : QByteArrayList({"x", "y"}));
+    }
 }
 
 // ---- dates ----

@@ -2,6 +2,7 @@
 // a silent instrument and the simulated opacimeter.
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
+#include "LogCapture.h"
 #include "Prompter.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
@@ -250,9 +251,11 @@ TEST_F(PortSearch, FailingWorkerEndsInStateMinusTwo)
     {
         SCOPED_TRACE("the port list throws on the worker");
         ScopedPortSource failing([]() -> std::optional<QStringList> { throw std::runtime_error("no list"); });
+        LogCapture log;
         EXPECT_EQ(link.cerca_seriale("", ""), "");
         EXPECT_EQ(link.StatoRicercaSeriale(), -2);
         EXPECT_TRUE(link.StopRicerca);
+        EXPECT_EQ(log.warnings("kestrova.search"), QStringList({"the port search failed: no list"}));
     }
     {
         SCOPED_TRACE("a handler throws on the user-interface thread");
@@ -277,7 +280,9 @@ TEST_F(PortSearch, ErrorInTheWaitEndsTheSearchOnceTheWorkerIsDone)
     FakeTimebase tb;
     ScopedTimebase scope{tb};
     tb.at(0, [] { throw std::runtime_error("handler failed"); });
+    LogCapture log;
     EXPECT_EQ(link.cerca_seriale("", ""), "");
+    EXPECT_EQ(log.warnings("kestrova.search"), QStringList({"the port search stops: handler failed"}));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(silent.requestCount(), 0);
     EXPECT_EQ(link.StatoRicercaSeriale(), -2);

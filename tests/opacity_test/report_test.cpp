@@ -42,11 +42,12 @@ protected:
 
     TStationState& state() { return m_folders.state; }
 
-    // The report filled as "[F3] Stampa" fills it.
-    std::unique_ptr<TFORMMODOPACIMETRO> filled(const QString& kind = QStringLiteral("A"))
+    // The report filled as "[F3] Stampa" fills it for a booking listed from folder.
+    std::unique_ptr<TFORMMODOPACIMETRO> filled(const QString& folder = QString(),
+                                               const QString& kind = QStringLiteral("A"))
     {
         auto form = std::make_unique<TFORMMODOPACIMETRO>(state(), m_dm);
-        form->DIR_ACC = bookingFolder(state(), kind);
+        form->DIR_ACC = bookingFolder(state(), folder, kind);
         form->NOMEFILE = state().PROTOCOLLO;
         form->REFERTOOPABeforePrint();
         return form;
@@ -167,8 +168,8 @@ TEST_F(ReportTest, FreeTestPrintsTheCard)
 
 TEST_F(ReportTest, BookingFoundOnlyInItsFolderAndByAPlainName)
 {
-    EXPECT_EQ(filled("M")->value("fabbrica"), "DUCATI");
-    EXPECT_EQ(filled("M")->value("tipo"), "");   // a key missing from the booking
+    EXPECT_EQ(filled(QString(), "M")->value("fabbrica"), "DUCATI");
+    EXPECT_EQ(filled(QString(), "M")->value("tipo"), "");   // a key missing from the booking
 
     struct Case {
         const char* protocol;
@@ -177,7 +178,7 @@ TEST_F(ReportTest, BookingFoundOnlyInItsFolderAndByAPlainName)
     // "../in/DIR_OPA/12345678" would reach the MCTC-Net booking from the motorcycle folder.
     for (const Case& c : {Case{"99999999", "booking gone"}, Case{"../in/DIR_OPA/12345678", "not a plain name"}}) {
         state().PROTOCOLLO = c.protocol;
-        const auto form = filled("M");
+        const auto form = filled(QString(), "M");
         for (const char* label : {"fabbrica", "targa", "direttivaEmissioni", "numCilindri"})
             EXPECT_EQ(form->value(label), "") << c.why << ' ' << label;
     }
@@ -265,7 +266,7 @@ protected:
 
 TEST_F(PrintTest, OnePageOfA4WithEveryText)
 {
-    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
     EXPECT_TRUE(m_prompts.texts.isEmpty()) << m_prompts.texts.join('|').toStdString();
     EXPECT_EQ(readFile(m_folders.resultFile()), readFile(fixtures() + "/referto_positivo.opa"));
     const QString file = pdf("12345678.pdf");
@@ -292,7 +293,7 @@ TEST_F(PrintTest, OnePageOfA4WithEveryText)
 
 TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
 {
-    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
     const auto all = words(pdf("12345678.pdf"));
     ASSERT_FALSE(all.empty());
     // Captions start where the template puts them: 10 mm of margin plus their place in the band.
@@ -314,10 +315,18 @@ TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
     EXPECT_NEAR(temperatura->xMax, 10.0 + 47.9, 0.5);
 }
 
+TEST_F(PrintTest, BookingReadFromTheFolderItWasListedFrom)
+{
+    ASSERT_TRUE(printResult(state(), m_dm, state().MOTO_DIR_IN_OPA, "A", positiveRun()));
+    const QString text = run(tool("pdftotext"), {"-layout", pdf("12345678.pdf"), "-"});
+    EXPECT_TRUE(text.contains("DUCATI"));
+    EXPECT_FALSE(text.contains("IVECO"));
+}
+
 TEST_F(PrintTest, FreeTestIsNamedReferto)
 {
     state().PROTOCOLLO.clear();
-    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    ASSERT_TRUE(printResult(state(), m_dm, QString(), QString(), positiveRun()));
     EXPECT_EQ(QDir(pdfDir()).entryList(QDir::Files), QStringList{"referto.pdf"});
     EXPECT_TRUE(run(tool("pdftotext"), {"-layout", pdf("referto.pdf"), "-"}).contains("FIAT"));
 }
@@ -328,7 +337,7 @@ TEST_F(PrintTest, ThreeAccelerationsLeaveTheLaterPeaksBlank)
     r.valoriopa = {1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8};
     r.numAccelerate = 8;
     ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, r));
-    ASSERT_TRUE(printResult(state(), m_dm, "A", positiveRun()));
+    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
     const auto all = words(pdf("12345678.pdf"));
     EXPECT_TRUE(find(all, "2.40"));
     for (const char* gone : {"1.40", "1.50", "1.80"})
@@ -338,7 +347,7 @@ TEST_F(PrintTest, ThreeAccelerationsLeaveTheLaterPeaksBlank)
 TEST_F(PrintTest, ResultFileThatCannotBeWrittenPrintsNothing)
 {
     state().EXE_DIR = m_folders.path("missing");
-    EXPECT_FALSE(printResult(state(), m_dm, "A", positiveRun()));
+    EXPECT_FALSE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
     EXPECT_EQ(m_prompts.texts, QStringList{"Impossibile creare referto"});
     EXPECT_TRUE(QDir(pdfDir()).isEmpty());
 }
@@ -368,7 +377,7 @@ TEST_F(PrintTest, FailuresAreShownAndLogged)
         QDir().mkpath(pdfDir());
         qputenv("KESTROVA_PRINT_TO_PDF", pdfDir().toLocal8Bit());
         c.spoil();
-        EXPECT_FALSE(printResult(state(), m_dm, "A", positiveRun()));
+        EXPECT_FALSE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
         ASSERT_EQ(m_prompts.texts.size(), 1);
         EXPECT_TRUE(m_prompts.texts[0].startsWith(c.shown)) << m_prompts.texts[0].toStdString();
         EXPECT_TRUE(readFile(errorLogPath()).contains(m_prompts.texts[0].toUtf8().left(40)));

@@ -207,10 +207,12 @@ protected:
     TStationState& state() { return m_station.state; }
     QString booking() const { return QDir(m_station.state.MCTC_DIR_IN_OPA).filePath("12345678.ACC"); }
     QString copy() const { return QDir(m_station.state.MCTC_DIR_OUT_OPA).filePath("12345678.opa"); }
-    bool handOver(const QString& kind = QStringLiteral("A"))
+    // Handed over as the test screen does for a booking listed from folder.
+    bool handOver(const QString& folder, const QString& kind = QStringLiteral("A"))
     {
-        return handOverResult(state(), state().PROTOCOLLO, kind, positiveRun());
+        return handOverResult(state(), state().PROTOCOLLO, folder, kind, positiveRun());
     }
+    bool handOver() { return handOver(state().MCTC_DIR_IN_OPA); }
 
     StationFolders m_station;
     CapturedPrompts m_prompts;
@@ -241,19 +243,47 @@ TEST_F(HandOver, NegativeResultIsDeliveredAlike)
 {
     OpaResult negative = positiveRun();
     negative.ESITOPOSITIVO = false;
-    EXPECT_TRUE(handOverResult(state(), state().PROTOCOLLO, "A", negative));
+    EXPECT_TRUE(handOverResult(state(), state().PROTOCOLLO, state().MCTC_DIR_IN_OPA, "A", negative));
     EXPECT_EQ(valueOf(copy(), "Esito"), "I");
     EXPECT_FALSE(QFileInfo::exists(booking()));
 }
 
-TEST_F(HandOver, MotorcycleBookingGoesFromItsOwnFolder)
+TEST_F(HandOver, BookingGoesFromTheFolderItWasListedFrom)
 {
     const QString moto = QDir(state().MOTO_DIR_IN_OPA).filePath("12345678.acc");
-    writeFile(moto, "moto");
-    EXPECT_TRUE(handOver("M"));
-    EXPECT_FALSE(QFileInfo::exists(moto));
-    EXPECT_TRUE(QFileInfo::exists(booking()));
+    struct Case {
+        const char* name;
+        QString folder;
+        const char* kind;
+        bool motoGoes;
+    };
+    // The folder counts, whatever the tag; the tag only when no folder came with the booking.
+    const std::vector<Case> cases{
+        {"motorcycle folder", state().MOTO_DIR_IN_OPA, "M", true},
+        {"motorcycle folder, car tag", state().MOTO_DIR_IN_OPA, "A", true},
+        {"input folder, motorcycle tag", state().MCTC_DIR_IN_OPA, "M", false},
+        {"no folder, motorcycle tag", QString(), "M", true},
+        {"no folder, car tag", QString(), "A", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(moto, "moto");
+        writeFile(booking(), "car");
+        EXPECT_TRUE(handOver(c.folder, c.kind));
+        EXPECT_EQ(QFileInfo::exists(moto), !c.motoGoes);
+        EXPECT_EQ(QFileInfo::exists(booking()), c.motoGoes);
+        EXPECT_TRUE(QFileInfo::exists(copy()));
+    }
+}
+
+TEST_F(HandOver, NoFolderConfiguredRemovesNothingFromTheCurrentFolder)
+{
+    state().MCTC_DIR_IN_OPA.clear();
+    writeFile(QDir::current().filePath("12345678.ACC"), "here");
+    EXPECT_TRUE(handOver(QString()));
     EXPECT_TRUE(QFileInfo::exists(copy()));
+    EXPECT_TRUE(QFileInfo::exists(QDir::current().filePath("12345678.ACC")));
+    EXPECT_TRUE(readFile(errorLogPath()).contains("Impossibile cancellare la prenotazione 12345678"));
 }
 
 TEST_F(HandOver, OutputThatCannotBeWrittenKeepsTheBooking)
@@ -324,7 +354,8 @@ TEST_F(HandOver, ProtocolThatIsNoPlainNameWritesAndDeletesNothing)
         SCOPED_TRACE(protocol);
         m_prompts.texts.clear();
         EXPECT_FALSE(isPlainStem(protocol));
-        EXPECT_FALSE(handOverResult(state(), QString::fromLatin1(protocol), "A", positiveRun()));
+        EXPECT_FALSE(handOverResult(state(), QString::fromLatin1(protocol), state().MCTC_DIR_IN_OPA, "A",
+                                    positiveRun()));
         EXPECT_EQ(m_prompts.texts, QStringList{"Impossibile creare referto"});
         EXPECT_FALSE(QFileInfo::exists(m_station.resultFile()));
         EXPECT_TRUE(QDir(state().MCTC_DIR_OUT_OPA).isEmpty());
@@ -347,14 +378,19 @@ TEST_F(HandOver, BookingThatCannotBeRemovedGoesToTheErrorLog)
     EXPECT_TRUE(log.contains("12345678.ACC")) << log.constData();
 }
 
-TEST(BookingFolder, MotorcycleKindOnly)
+TEST(BookingFolder, ListedFolderElseTheTagsFolder)
 {
     TStationState state;
     state.MCTC_DIR_IN_OPA = "/in";
     state.MOTO_DIR_IN_OPA = "/moto";
-    EXPECT_EQ(bookingFolder(state, "M"), "/moto");
-    for (const char* kind : {"A", "", "m", "MM"})
-        EXPECT_EQ(bookingFolder(state, kind), "/in") << kind;
+    struct Case {
+        const char* folder;
+        const char* kind;
+        const char* chosen;
+    };
+    for (const Case& c : {Case{"/listed", "M", "/listed"}, Case{"/listed", "A", "/listed"}, Case{"", "M", "/moto"},
+                          Case{"", "A", "/in"}, Case{"", "", "/in"}, Case{"", "m", "/in"}, Case{"", "MM", "/in"}})
+        EXPECT_EQ(bookingFolder(state, c.folder, c.kind), c.chosen) << c.folder << '/' << c.kind;
 }
 
 } // namespace

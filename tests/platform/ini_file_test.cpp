@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -122,4 +124,77 @@ TEST(IniFile, ARepeatedSectionIsNotRead)
     ini.setValue("A", "k", "5");
     EXPECT_EQ(ini.value("A", "z"), "4");
     EXPECT_EQ(ini.toBytes(), QByteArray("[A]\r\nk=5\r\nz=4\r\n[B]\r\nx=1\r\n[a]\r\nk=2\r\nz=3\r\n"));
+}
+
+TEST(IniFile, WhatWouldChangeTheFilesStructureIsRefusedAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        QString section;
+        QString key;
+        QString value;
+        const char* names;   // what the message speaks of
+    } cases[] = {
+        {"LF in a value", "DatiAmbientali", "Temperatura", "21\n[Altro]", "il valore contiene un a capo"},
+        {"CR in a value", "DatiAmbientali", "Temperatura", "21\rX=1", "il valore contiene un a capo"},
+        {"CR LF in a new key's value", "DatiAmbientali", "Nuova", "1\r\nY=2", "il valore contiene un a capo"},
+        {"= in a key", "DatiAmbientali", "Temp=eratura", "21", "il nome della chiave non"},
+        {"key that would be a header", "DatiAmbientali", "[Altro]", "1", "il nome della chiave non"},
+        {"key that would be a comment", "DatiAmbientali", " ;chiave", "1", "il nome della chiave non"},
+        {"empty key", "DatiAmbientali", "  ", "1", "il nome della chiave non"},
+        {"LF in a key", "DatiAmbientali", "a\nb", "1", "il nome della chiave non"},
+        {"] in a section", "Dati]Ambientali", "Temperatura", "1", "il nome della sezione non"},
+        {"LF in a section", "Nuova\n[Altro", "k", "1", "il nome della sezione non"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = IniFile::fromBytes(kSample);
+        try {
+            ini.setValue(c.section, c.key, c.value);
+            ADD_FAILURE() << "not refused";
+        } catch (const IniValueError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith("Impossibile scrivere ")) << e.what();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.names))) << e.what();
+        }
+        EXPECT_EQ(ini.toBytes(), kSample);
+    }
+}
+
+TEST(IniFile, BracketsAndEqualsWhereTheyChangeNothingAreWritten)
+{
+    IniFile ini = IniFile::fromBytes(kSample);
+    ini.setValue("Generale", "Nome", "[x] = y");
+    ini.setValue("Nuova[1=a", "k[1]", "v");
+    const IniFile back = IniFile::fromBytes(ini.toBytes());
+    EXPECT_EQ(back.value("Generale", "Nome"), "[x] = y");
+    EXPECT_EQ(back.value("Nuova[1=a", "k[1]"), "v");
+    EXPECT_EQ(back.sections(), (QStringList{"Generale", "DatiAmbientali", "Altro", "Nuova[1=a"}));
+}
+
+TEST(IniFile, AFileThatIsThereButCannotBeReadIsNeverSaved)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be: there, and not readable as a file, whoever runs the test.
+    const QString path = dir.filePath("METEO.MET");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("METEO.MET"));
+    IniFile ini(path);
+    EXPECT_TRUE(ini.unreadable());
+    EXPECT_FALSE(ini.exists());
+    EXPECT_FALSE(ini.readError().isEmpty());
+    ini.setValue("DatiAmbientali", "Temperatura", "20");
+    EXPECT_FALSE(ini.save());
+    EXPECT_FALSE(ini.saveAs(dir.filePath("ALTRO.MET")));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+
+    // A missing file and a readable one are neither.
+    const IniFile missing(dir.filePath("MANCA.MET"));
+    EXPECT_FALSE(missing.unreadable());
+    EXPECT_TRUE(missing.readError().isEmpty());
+    IniFile fresh(dir.filePath("NUOVO.MET"));
+    fresh.setValue("S", "k", "v");
+    ASSERT_TRUE(fresh.save());
+    const IniFile read(dir.filePath("NUOVO.MET"));
+    EXPECT_TRUE(read.exists());
+    EXPECT_FALSE(read.unreadable());
 }

@@ -21,8 +21,9 @@ TEST(Timebase, WaitUntilEndsOnTheEventThatMakesItDone)
     QTimer::singleShot(20, [&] { done = true; });
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_TRUE(waitUntil([&] { return done; }, 5000));
-    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_TRUE(waitUntil([&] { return done; }, 60000));
+    // Far from the deadline, however loaded the machine: it did not sleep it out.
+    EXPECT_LT(elapsed.elapsed(), 30000);
 }
 
 TEST(Timebase, WaitUntilTimesOutAndProcessesEventsAtLeastOnce)

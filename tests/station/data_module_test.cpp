@@ -76,17 +76,19 @@ TEST(DataModuleTest, InstallationScriptMakesTheSameDatabaseAsTheFixture)
     const QString root = sourceRoot();
     QTemporaryDir dir;
     const QString station = dir.path() + QLatin1String("/station");
+    const QString installed = station + QLatin1String("/DATABASX/kestrova.db");
+    int rows = 0;
     for (int run = 0; run < 2; ++run) {   // the second run leaves the database alone
         QProcess install;
         install.start(QStringLiteral("bash"), {root + QLatin1String("/scripts/install-station"), station});
         ASSERT_TRUE(install.waitForFinished(30000));
         ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
-        if (run == 0)
-            execOnDatabase(station + QLatin1String("/DATABASX/kestrova.db"),
-                           QStringLiteral("INSERT INTO LIMITI (CATEGORIA) VALUES ('M1')"));
+        if (run == 0) {
+            execOnDatabase(installed, QStringLiteral("INSERT INTO LIMITI (CATEGORIA) VALUES ('M1')"));
+            rows = execOnDatabase(installed, QStringLiteral("SELECT COUNT(*) FROM LIMITI")).toInt();
+        }
     }
-    const QString installed = station + QLatin1String("/DATABASX/kestrova.db");
-    EXPECT_EQ(execOnDatabase(installed, QStringLiteral("SELECT COUNT(*) FROM LIMITI")).toInt(), 1);
+    EXPECT_EQ(execOnDatabase(installed, QStringLiteral("SELECT COUNT(*) FROM LIMITI")).toInt(), rows);
 
     TestStation fixture;
     EXPECT_EQ(schemaOf(installed), schemaOf(fixture.databaseFile()));

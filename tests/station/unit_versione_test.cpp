@@ -1,6 +1,9 @@
 #include "UnitVersione.h"
 
+#include "LogCapture.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -90,9 +93,20 @@ TEST_F(RegistryFile, DeletingFromAMissingRegistryCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("Kestrova")));
 }
 
-TEST_F(RegistryFile, AnUnwritableRegistryIsLeftAloneSilently)
+TEST_F(RegistryFile, AnUnwritableRegistryIsLeftAloneWithAWarning)
 {
-    qputenv("KESTROVA_HKLM_INI", "/proc/kestrova-cannot-write/hklm.ini");
-    EXPECT_NO_THROW(SCRIVI_MODULO_REGISTRO("Torvel", "KESTROVA", "x", "1", "2", "3", "a", "b"));
-    EXPECT_NO_THROW(CANCELLA_MODULO_REGISTRO("Torvel", "KESTROVA"));
+    // A folder where the file should be: unwritable whoever runs the test.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("hklm.ini"));
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "write" : "delete");
+        LogCapture log;
+        if (writing)
+            EXPECT_NO_THROW(SCRIVI_MODULO_REGISTRO("Torvel", "KESTROVA", "x", "1", "2", "3", "a", "b"));
+        else
+            EXPECT_NO_THROW(CANCELLA_MODULO_REGISTRO("Torvel", "KESTROVA"));
+        const QStringList warnings = log.warnings("kestrova.station");
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(registroPath())) << warnings[0].toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(registroPath()).isDir());
 }

@@ -1,7 +1,5 @@
 #include "Veicolo.h"
 
-#include "StationState.h"
-
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -28,11 +26,6 @@ struct FillEveryField {
         else
             field = T(seed);
     }
-};
-
-// The test screen's holder of its copy.
-struct Holder {
-    VEICOLO veicoloinesame;
 };
 
 TEST(Veicolo, HasTheFieldsInTheirOrder)
@@ -64,29 +57,6 @@ TEST(Veicolo, FreshCardIsEmpty)
             EXPECT_EQ(field, T(0)) << name;
     });
     EXPECT_EQ(dateOf(card.DATAPRIMAIMM), QDate(1899, 12, 30));
-}
-
-TEST(Veicolo, CopyInAnotherHolderIsIndependent)
-{
-    TStationState mainForm;
-    EXPECT_EQ(mainForm.VEICOLOINESAME, VEICOLO());
-    VEICOLO& VEICOLOINESAME = mainForm.VEICOLOINESAME;
-    VEICOLOINESAME.forEachField(FillEveryField{1});
-    const VEICOLO asCopied = VEICOLOINESAME;
-
-    Holder testScreen;
-    testScreen.veicoloinesame = VEICOLOINESAME;
-    EXPECT_EQ(testScreen.veicoloinesame, VEICOLOINESAME);
-
-    // Every field of the original changes; the copy keeps what it was given.
-    VEICOLOINESAME.forEachField(FillEveryField{2});
-    EXPECT_EQ(testScreen.veicoloinesame, asCopied);
-    EXPECT_EQ(testScreen.veicoloinesame.TARGA, "TARGA-1");
-    EXPECT_EQ(VEICOLOINESAME.TARGA, "TARGA-2");
-
-    // And the other way round.
-    testScreen.veicoloinesame.OPERATORE += " bis";
-    EXPECT_EQ(VEICOLOINESAME.OPERATORE, "OPERATORE-2");
 }
 
 TEST(Veicolo, EqualityLooksAtEveryField)

@@ -9,6 +9,7 @@
 struct TestScreenInputs {
     QString PROTOCOLLO;        // booking under test; empty for a free test
     QString TIPOVEICOLO;       // booking-list tag "A" or "M", or empty
+    QString DIR_ACC;           // folder the booking was read from; empty for a free test
     VEICOLO veicoloinesame;    // a copy of the confirmed card
     QString LIMITETOLIO;       // minimum oil temperature, as typed
     double LIMITEK = 0;        // opacity limit k

@@ -1,0 +1,549 @@
+#include "FormDisplayGasAuto.h"
+
+#include "Cp1252.h"
+#include "DataModule.h"
+#include "DialGauge.h"
+#include "ErrorGuard.h"
+#include "FormInserimentoGiri.h"
+#include "LampButton.h"
+#include "LevelBar.h"
+#include "LibMctcNet.h"
+#include "LibUnit.h"
+#include "MctcNetParse.h"
+#include "NumDisplay.h"
+#include "NumberText.h"
+#include "Prompter.h"
+#include "ScreenLayout.h"
+#include "StationState.h"
+
+#include "ui_FormDisplayGasAuto.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <cmath>
+
+// The lamp pictures live in a static library: their resource must be pulled in by hand.
+static void initLampPictures()
+{
+    Q_INIT_RESOURCE(lamps);
+}
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTestScreen, "kestrova.test")
+
+const QString kGreenLamp = QStringLiteral("verde.png");
+const QString kRedLamp = QStringLiteral("rosso.png");
+
+// Baud rate of both instruments.
+constexpr int kBaudRate = 9600;
+
+// Oil-temperature request of each device type on the counter's link.
+const char* const kOilCommands[] = {"VE", "TP", "TO"};
+
+QFont pixelFont(const QString& family, int px, bool bold = false)
+{
+    QFont f(family);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QString text(const QByteArray& bytes)
+{
+    return cp1252::toUnicode(bytes);
+}
+
+} // namespace
+
+TFORMDISPLAYGASAUTO::TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget* parent)
+    : ModalForm(parent, Qt::Window | Qt::FramelessWindowHint)
+    , CONNECTOPA(new TCONNECTAPPA(this))
+    , CONNECTRPM(new TCONNECTAPPA(this))
+    , m_state(state)
+    , m_dm(dm)
+    , ui(std::make_unique<Ui::FormDisplayGasAuto>())
+    , m_hook([this](QObject* target, QEvent* event) { return ApplicationEvents1Message(target, event); })
+{
+    initLampPictures();
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("FORMDISPLAYGASAUTO"));
+    setMinimumSize(792, 573);
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    setFont(pixelFont(QStringLiteral("Verdana"), 11));
+
+    // Text sizes of the design: the panels' captions bold, then the larger texts.
+    const struct {
+        QWidget* widget;
+        int px;
+        bool bold;
+    } fonts[] = {
+        {ui->PANELPROVAOPA, 12, true},         {ui->PANELRIEPILOGO, 12, true},
+        {ui->lbPROVAINCORSO, 20, true},        {ui->MESSAGGIOOPERATOREOPA, 26, true},
+        {ui->StartStopOPA, 40, true},          {ui->comboRPM, 13, true},
+        {ui->LAMPADE, 11, true},               {ui->LBLOPERATORE, 16, true},
+        {ui->lblcapesito, 14, true},           {ui->ESITOFINALE, 36, true},
+        {ui->RIPETIBTN, 20, true},             {ui->SALVABTN, 20, true},
+        {ui->STAMPABTN, 20, true},             {ui->USCITABTN, 20, true},
+    };
+    for (const auto& f : fonts)
+        f.widget->setFont(pixelFont(QStringLiteral("Verdana"), f.px, f.bold));
+    for (TNumDisplay* panel : ui->PANELPROVAOPA->findChildren<TNumDisplay*>())
+        panel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    for (LbStaticText* row : ui->grpAnalisiFumi->findChildren<LbStaticText*>(
+             QRegularExpression(QStringLiteral("^LbAccelerata\\d$"))))
+        row->setFont(pixelFont(QStringLiteral("Verdana"), 16, true));
+    for (LbStaticText* value : ui->grpValoriOpacita->findChildren<LbStaticText*>()) {
+        if (value->style() == LbStaticText::Lowered)
+            value->setFont(pixelFont(QStringLiteral("Verdana"), 18, true));
+    }
+
+    // The gauges' coloured sections: the engine-speed bands hidden until the
+    // test draws them, the oil temperature's warm and hot bands.
+    const QColor green(0, 128, 0);
+    ui->COMPASSRPMOPA->setSection(0, {green, 0, 1200, 0, 250});
+    ui->COMPASSRPMOPA->setSection(1, {green, 3000, 6000, 0, 250});
+    ui->COMPASSTEMPOPA->setSection(0, {green, 80, 100, 230, 250});
+    ui->COMPASSTEMPOPA->setSection(1, {QColor(255, 0, 0), 100, 120, 230, 250});
+
+    for (LampButton* lamp : {ui->TXOPA, ui->RXOPA, ui->TXRPM, ui->RXRPM})
+        lamp->setPicture(kRedLamp, QPixmap(QStringLiteral(":/lamps/") + kRedLamp));
+
+    // The links as the form describes them; activation sets them up for use.
+    for (TCONNECTAPPA* link : {CONNECTOPA, CONNECTRPM}) {
+        link->setMaxTentativi(3);
+        link->setMilliSecTimeOut(1000);
+        link->setIndirizzo("1");
+        link->setVersioneMctc(100);
+        link->setVerificaComando(false);
+        link->setCreaLog(false);
+    }
+    CONNECTOPA->setObjectName(QStringLiteral("CONNECTOPA"));
+    CONNECTRPM->setObjectName(QStringLiteral("CONNECTRPM"));
+
+    bindControls();
+    bindLinks();
+    // Re-laid out in proportion from the design size on every change of size.
+    new FormScaler(this, testScreenLayout());
+}
+
+TFORMDISPLAYGASAUTO::~TFORMDISPLAYGASAUTO() = default;
+
+QAction* TFORMDISPLAYGASAUTO::addShortcut(int key, void (TFORMDISPLAYGASAUTO::*handler)())
+{
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, guard([this, handler] { (this->*handler)(); }));
+    return action;
+}
+
+void TFORMDISPLAYGASAUTO::bindControls()
+{
+    connect(ui->StartStopOPA, &LbButton::clicked, this, guard([this] { StartStopOPAClick(); }));
+    connect(ui->RIPETIBTN, &LbButton::clicked, this, guard([this] { RIPETIBTNClick(); }));
+    connect(ui->SALVABTN, &LbButton::clicked, this, guard([this] { SALVABTNClick(); }));
+    connect(ui->STAMPABTN, &LbButton::clicked, this, guard([this] { STAMPABTNClick(); }));
+    connect(ui->USCITABTN, &LbButton::clicked, this, guard([this] { USCITABTNClick(); }));
+    // Only a pick from the list: setting the combo from code runs nothing.
+    connect(ui->comboRPM, &QComboBox::activated, this, guard([this] { comboRPMChange(); }));
+    connect(ui->PANELGIRIMOTOREOPA->lbValore(), &LbStaticText::doubleClicked, this,
+            guard([this] { PANELGIRIMOTOREOPAVALOREDblClick(); }));
+    connect(ui->PANELTEMPOLIOOPA->lbValore(), &LbStaticText::doubleClicked, this,
+            guard([this] { PANELTEMPOLIOOPAVALOREDblClick(); }));
+
+    addShortcut(Qt::Key_F1, &TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute)->setObjectName("ACTIONGIRIMOTORE");
+    addShortcut(Qt::Key_F2, &TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick)->setObjectName("ACTIONTEMPOLIO");
+    addShortcut(Qt::Key_F3, &TFORMDISPLAYGASAUTO::F3ActionExecute)->setObjectName("F3Action");
+    addShortcut(Qt::Key_F4, &TFORMDISPLAYGASAUTO::F4ActionExecute)->setObjectName("F4Action");
+    addShortcut(Qt::Key_F5, &TFORMDISPLAYGASAUTO::F5ActionExecute)->setObjectName("F5Action");
+}
+
+void TFORMDISPLAYGASAUTO::bindLinks()
+{
+    CONNECTOPA->OnCommandSending = guard([this] { CONNECTOPACommandSending(); });
+    CONNECTOPA->OnCommandSend = guard([this] { CONNECTOPACommandSend(); });
+    CONNECTOPA->OnComReceiveData = guard([this] { CONNECTOPAComReceiveData(); });
+    CONNECTOPA->OnCommandReceive = guard([this] { CONNECTOPACommandReceive(); });
+    CONNECTRPM->OnCommandSending = guard([this] { CONNECTRPMCommandSending(); });
+    CONNECTRPM->OnCommandSend = guard([this] { CONNECTRPMCommandSend(); });
+    CONNECTRPM->OnComReceiveData = guard([this] { CONNECTRPMComReceiveData(); });
+    CONNECTRPM->OnCommandReceive = guard([this] { CONNECTRPMCommandReceive(); });
+}
+
+// ---- showing and activation ----
+
+void TFORMDISPLAYGASAUTO::FormShow()
+{
+    ui->PANELPROVAOPA->show();
+    ui->PANELRIEPILOGO->hide();
+    tastoPremuto.clear();
+    ui->labelLimiteK->setCaption(FormatFloat(QStringLiteral("#0.0"), LIMITEK));
+    ui->COMPASSRPMOPA->setValue(0);
+    ui->COMPASSRPMOPA->setMinimum(0);
+    ui->COMPASSRPMOPA->setMaximum(6000);
+
+    const QColor colour = brandFormColor(m_state.programmaMIRANDEL);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    for (LampButton* lamp : {ui->TXOPA, ui->RXOPA, ui->TXRPM, ui->RXRPM})
+        lamp->setColor(colour);
+
+    ui->COMPASSTEMPOPA->setValue(0);
+    if (locateInstrument("OPA"))
+        readRegisterIdentity(DATIOPACIMENTRO);
+    if (locateInstrument("RPM"))
+        readRegisterIdentity(DATICONTAGIRI);
+
+    const bool turbo = veicoloinesame.TIPOALIMENT1 == QLatin1String("DIESEL TURBO COMPRESSO");
+    ui->LbStaticText5->setCaption(turbo ? QStringLiteral("DIESEL TURBO") : QStringLiteral("DIESEL ASPIRATO"));
+    m_state.tipoContagiri = m_dm.CONFIGURAZIONEMODCONTAGIRI.asInteger();
+}
+
+void TFORMDISPLAYGASAUTO::FormActivate()
+{
+    repaint();
+    ui->StartStopOPA->setEnabled(false);
+    if (!locateInstrument("OPA")) {
+        showMessage(QStringLiteral("Nessun Opacimetro configurato"), this);
+        inizioprovaopa = false;
+        return;
+    }
+
+    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Connessione opacimetro in corso..."));
+    setUpLink(*CONNECTOPA, "OPA", "1");
+    const bool opacimeter = CONNECTOPA->Crea_Invia_Domanda({"ID"});
+    if (opacimeter) {
+        readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
+    } else {
+        showMessage(linkError(*CONNECTOPA), this);
+        inizioprovaopa = false;
+    }
+
+    bool counter = false;
+    if (opacimeter) {
+        ui->comboRPM->setCurrentIndex(0);
+        if (!contagiriinterno) {
+            if (!locateInstrument("RPM")) {
+                showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
+                return;
+            }
+            counter = connectCounter();
+            if (counter) {
+                ui->comboRPM->setCurrentIndex(0);
+                readIdentity(*CONNECTRPM, DATICONTAGIRI, true);
+            } else {
+                ui->PANELGIRIMOTOREOPA->setTag(1);
+                ui->comboRPM->setCurrentIndex(1);
+            }
+        }
+    }
+
+    ui->StartStopOPA->setEnabled(opacimeter);
+    if (opacimeter) {
+        LEGGISTATOOPACIMETRO();
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START o F5 per iniziare"));
+    } else {
+        ui->TXOPA->hide();
+        ui->RXOPA->hide();
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere ESC per uscire"));
+    }
+    if (contagiriinterno || !counter)
+        showCounterLamps(false);
+}
+
+bool TFORMDISPLAYGASAUTO::locateInstrument(const char* kind)
+{
+    return m_dm.APPARECCHIATURE->locate(QStringLiteral("TIPOFILE"), QString::fromLatin1(kind));
+}
+
+void TFORMDISPLAYGASAUTO::readRegisterIdentity(TDATIAPPA& identity)
+{
+    identity.MARCA = m_dm.APPARECCHIATUREMARCA.asString();
+    identity.MODELLO = m_dm.APPARECCHIATUREMODELLO.asString();
+    identity.NUMSERIE = m_dm.APPARECCHIATURENUMSERIE.asString();
+    // The register keeps the date as typed: a text that is no date leaves the identity's.
+    const QDate expiry = QDate::fromString(m_dm.APPARECCHIATUREDATASCADENZA.asString().trimmed(),
+                                           QStringLiteral("d/M/yyyy"));
+    if (expiry.isValid())
+        identity.DATASCADENZA = dateValue(expiry);
+    identity.NUMOMOLOG = m_dm.APPARECCHIATURENUMOMOLOGA.asString();
+}
+
+void TFORMDISPLAYGASAUTO::setUpLink(TCONNECTAPPA& link, const QByteArray& kind, const QByteArray& address)
+{
+    link.Setta_porta(m_dm.APPARECCHIATUREPORTA.asString(), kBaudRate);
+    link.Open();   // a port that does not open fails the first request
+    link.setMaxTentativi(3);
+    link.setStrumento(kind);
+    link.setIndirizzo(address);
+    link.setVersioneMctc(100);
+    link.setCreaLog(true);
+    link.setMilliSecTimeOut(3000);
+}
+
+void TFORMDISPLAYGASAUTO::readIdentity(TCONNECTAPPA& link, TDATIAPPA& identity, bool keepDateWhenEmpty)
+{
+    identity.MARCA = text(link.LEGGIVALORE("MARCA"));
+    identity.MODELLO = text(link.LEGGIVALORE("MODELLO"));
+    identity.NUMSERIE = text(link.LEGGIVALORE("NUMSERIE"));
+    identity.NUMOMOLOG = text(link.LEGGIVALORE("NUMOMOLOG"));
+    const QString expiry = text(link.LEGGIVALORE("DATASCAD"));
+    if (!(keepDateWhenEmpty && expiry.isEmpty()))
+        identity.DATASCADENZA = DATA_DA_STRINGA(expiry);
+    identity.VERMCTC = text(link.LEGGIVALORE("VERMCTCNET"));
+}
+
+// The counter on the located "RPM" row: its link set up and asked "ID".
+bool TFORMDISPLAYGASAUTO::connectCounter()
+{
+    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Connessione contagiri in corso..."));
+    setUpLink(*CONNECTRPM, "RPM", cp1252::fromUnicode(m_dm.APPARECCHIATURENUMAPPA.asString()));
+    return CONNECTRPM->Crea_Invia_Domanda({"ID"});
+}
+
+void TFORMDISPLAYGASAUTO::showCounterLamps(bool visible)
+{
+    ui->TXRPM->setVisible(visible);
+    ui->RXRPM->setVisible(visible);
+}
+
+QString TFORMDISPLAYGASAUTO::linkError(const TCONNECTAPPA& link)
+{
+    if (!link.MessageError().isEmpty())
+        return text(link.MessageError());
+    if (!link.MsgErrore.DESCRIZIONE.isEmpty())
+        return text(link.MsgErrore.DESCRIZIONE);
+    return QStringLiteral("Nessuna risposta dal comando");
+}
+
+// ---- readers for the test sequence ----
+
+void TFORMDISPLAYGASAUTO::VISUALIZZA_MESSAGGIO(QObject*, const QString& MESSAGGIO)
+{
+    ui->MESSAGGIOOPERATOREOPA->setCaption(MESSAGGIO);
+    ui->MESSAGGIOOPERATOREOPA->repaint();
+}
+
+bool TFORMDISPLAYGASAUTO::VALORI_CONTAGIRI(QString& numgiri)
+{
+    try {
+        if (CONNECTRPM->Crea_Invia_Domanda({"VA"})) {
+            numgiri = text(CONNECTRPM->LEGGIVALORE("MISURA"));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcTestScreen) << "engine speed not read:" << e.what();
+    }
+    numgiri = QStringLiteral("0000");
+    return false;
+}
+
+bool TFORMDISPLAYGASAUTO::VALORI_TEMPERATURA(QString& tempOlio)
+{
+    const int device = m_state.tipoContagiri;
+    // A device type the configuration does not know asks nothing: as a silent device.
+    if (device >= 0 && device < int(std::size(kOilCommands))) {
+        try {
+            if (CONNECTRPM->Crea_Invia_Domanda({kOilCommands[device]})) {
+                QString value = text(CONNECTRPM->LEGGIVALORE("TOLIO"));
+                // Four digits are tenths of a degree.
+                if (value.size() == 4 && !value.contains(QLatin1Char('.')) && !value.contains(QLatin1Char(',')))
+                    value.insert(3, QLatin1Char('.'));
+                tempOlio = value;
+                return true;
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcTestScreen) << "oil temperature not read:" << e.what();
+        }
+    } else {
+        qCWarning(lcTestScreen) << "no oil-temperature request for device type" << device;
+    }
+    tempOlio = QStringLiteral("00.0");
+    return false;
+}
+
+void TFORMDISPLAYGASAUTO::LEGGISTATOOPACIMETRO()
+{
+    // Whether it was answered is not looked at: the field is read from the list as it stands.
+    CONNECTOPA->Crea_Invia_Domanda({"@RD"});
+    const double millivolts = VALORE_NUMERICO(text(CONNECTOPA->LEGGICAMPO(8, false)));
+    STATOBATTERIA(millivolts / 1000);
+}
+
+int TFORMDISPLAYGASAUTO::batteryPosition(double volts)
+{
+    const double above = volts - 10.5;
+    if (above > 2)
+        return 100;
+    return int(std::nearbyint(above / 2 * 100));
+}
+
+void TFORMDISPLAYGASAUTO::STATOBATTERIA(double TBATT)
+{
+    ui->STATOBATTERIABAR->setPosition(batteryPosition(TBATT));
+    ui->STATOBATTERIABAR->repaint();
+}
+
+// ---- engine-speed source and manual values ----
+
+void TFORMDISPLAYGASAUTO::comboRPMChange()
+{
+    if (ui->comboRPM->currentIndex() != 0) {
+        ui->PANELGIRIMOTOREOPA->setTag(1);
+        showCounterLamps(false);
+        return;
+    }
+    if (contagiriinterno)
+        return;
+    if (!locateInstrument("RPM")) {
+        showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
+        return;
+    }
+    if (connectCounter()) {
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START per iniziare"));
+        ui->comboRPM->setCurrentIndex(0);
+        ui->PANELGIRIMOTOREOPA->setTag(0);
+        showCounterLamps(true);
+    } else {
+        ui->PANELGIRIMOTOREOPA->setTag(1);
+        ui->comboRPM->setCurrentIndex(1);
+        showCounterLamps(false);
+    }
+}
+
+std::optional<QString> TFORMDISPLAYGASAUTO::askManualValue()
+{
+    TfORMINSERIMENTOGIRI dialog(this);
+    if (dialog.showModal() != mrOk)
+        return std::nullopt;
+    return dialog.text();
+}
+
+void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
+{
+    const std::optional<QString> typed = askManualValue();
+    if (!typed)
+        return;
+    // Converted first: a text that is no whole number changes nothing.
+    const int giri = StrToInt(*typed);
+    ui->PANELGIRIMOTOREOPA->setTag(1);
+    ui->comboRPM->setCurrentIndex(1);
+    ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
+    girimanuali = giri;
+    NUMGIRI = *typed;
+}
+
+void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
+{
+    if (!ui->PANELPROVAOPA->isHidden()) {
+        const std::optional<QString> typed = askManualValue();
+        if (!typed)
+            return;
+        ui->PANELTEMPOLIOOPA->setTag(1);
+        ui->PANELTEMPOLIOOPA->setValoreCaption(*typed);
+        TEMPOLIO = *typed;
+    } else if (!ui->PANELRIEPILOGO->isHidden()) {
+        ui->SALVABTN->click();
+    }
+}
+
+// ---- keys ----
+
+void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
+{
+    if (!ui->PANELPROVAOPA->isHidden())
+        PANELGIRIMOTOREOPAVALOREDblClick();
+    else if (!ui->PANELRIEPILOGO->isHidden())
+        ui->RIPETIBTN->click();
+}
+
+// A running test is neither printed nor handed over: its fields are half filled.
+void TFORMDISPLAYGASAUTO::F3ActionExecute()
+{
+    if (!inizioprovaopa)
+        ui->STAMPABTN->click();
+}
+
+void TFORMDISPLAYGASAUTO::F4ActionExecute()
+{
+    if (!inizioprovaopa)
+        ui->USCITABTN->click();
+}
+
+void TFORMDISPLAYGASAUTO::F5ActionExecute()
+{
+    ui->StartStopOPA->click();
+}
+
+// Sees every key of the application while the screen exists; ends no dispatch.
+EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return EventHookHub::Continue;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier)
+        return EventHookHub::Continue;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        close();   // while modal: ends the modal run once the running handler has returned
+        break;
+    case Qt::Key_S:
+        tastoPremuto = QStringLiteral("S");
+        break;
+    case Qt::Key_N:
+        tastoPremuto = QStringLiteral("N");
+        break;
+    default:
+        break;
+    }
+    return EventHookHub::Continue;
+}
+
+void TFORMDISPLAYGASAUTO::RIPETIBTNClick()
+{
+    provaopaterminata = false;
+    ui->PANELRIEPILOGO->hide();
+    ui->PANELPROVAOPA->show();
+}
+
+// ---- link-activity lamps ----
+
+void TFORMDISPLAYGASAUTO::setLamp(LampButton* lamp, const QString& picture)
+{
+    lamp->setPicture(picture, QPixmap(QStringLiteral(":/lamps/") + picture));
+    lamp->repaint();
+}
+
+void TFORMDISPLAYGASAUTO::CONNECTOPACommandSending() { setLamp(ui->TXOPA, kGreenLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTOPACommandSend() { setLamp(ui->TXOPA, kRedLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTOPAComReceiveData() { setLamp(ui->RXOPA, kGreenLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTOPACommandReceive() { setLamp(ui->RXOPA, kRedLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTRPMCommandSending() { setLamp(ui->TXRPM, kGreenLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTRPMCommandSend() { setLamp(ui->TXRPM, kRedLamp); }
+// The counter's receive lamp works the other way round.
+void TFORMDISPLAYGASAUTO::CONNECTRPMComReceiveData() { setLamp(ui->RXRPM, kRedLamp); }
+void TFORMDISPLAYGASAUTO::CONNECTRPMCommandReceive() { setLamp(ui->RXRPM, kGreenLamp); }
+
+// ---- opening ----
+
+bool openTestScreen(TStationState& state, TDM& dm, const TestScreenInputs& inputs)
+{
+    TFORMDISPLAYGASAUTO screen(state, dm);
+    screen.PROTOCOLLO = inputs.PROTOCOLLO;
+    screen.TIPOVEICOLO = inputs.TIPOVEICOLO;
+    screen.DIR_ACC = inputs.DIR_ACC;
+    screen.veicoloinesame = inputs.veicoloinesame;
+    screen.LIMITETOLIO = inputs.LIMITETOLIO;
+    screen.LIMITEK = inputs.LIMITEK;
+    screen.contagiriinterno = inputs.contagiriinterno;
+    screen.temperaturainterna = inputs.temperaturainterna;
+    screen.showModal();
+    return screen.provaopaterminata;
+}

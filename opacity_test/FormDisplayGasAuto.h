@@ -1,0 +1,182 @@
+#pragma once
+
+#include "CommandTables.h"
+#include "DateValue.h"
+#include "EventHookHub.h"
+#include "ModalForm.h"
+#include "TestScreenInputs.h"
+#include "Veicolo.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QTime>
+#include <memory>
+#include <optional>
+
+class LampButton;
+struct OpaResult;
+class QAction;
+class TCONNECTAPPA;
+class TDM;
+struct TStationState;
+
+namespace Ui {
+class FormDisplayGasAuto;
+}
+
+// The identity of one connected instrument: from the instrument register when
+// the test screen is shown, then from the instrument's answer to "ID".
+struct TDATIAPPA {
+    QString MARCA;
+    QString MODELLO;
+    QString NUMSERIE;
+    QString NUMOMOLOG;
+    TDateTime DATASCADENZA = 0;   // expiry of the instrument's verification
+    QString VERMCTC;              // protocol version the instrument reports
+};
+
+// The peak opacity (1/m) and the engine speed (rpm) of one acceleration.
+struct TVALOREOPA {
+    double opacita = 0;
+    double giri = 0;
+};
+
+// The test screen: the free-acceleration smoke test of one accepted vehicle.
+// Shown modally by the data-entry screen, which sets the inputs first and
+// reads provaopaterminata after it has closed. The two instrument links belong
+// to the screen and close their ports when it is freed.
+class TFORMDISPLAYGASAUTO : public ModalForm {
+    Q_OBJECT
+public:
+    TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget* parent = nullptr);
+    ~TFORMDISPLAYGASAUTO() override;
+
+    // Fields, in their declared order. The creator sets PROTOCOLLO,
+    // TIPOVEICOLO, veicoloinesame, LIMITETOLIO, LIMITEK, contagiriinterno and
+    // temperaturainterna before showing the screen.
+    QString PROTOCOLLO;             // booking protocol; empty for a free test
+    QString TIPOVEICOLO;            // booking-list tag "A" or "M"
+    QString DIR_ACC;                // folder the booking was read from; empty for a free test
+    QString LIMITETOLIO;            // minimum oil temperature, as typed
+    QString NUMGIRI;                // last engine speed, read or typed
+    QString TEMPOLIO;               // last oil temperature, read or typed
+    bool inizioprovaopa = false;    // a test is running
+    VEICOLO veicoloinesame;         // copy of the vehicle card
+    OneBased<TVALOREOPA, 8> valoriopa;
+    int numeroGiriMax = 0;          // engine speed the accelerations must reach
+    bool contagiriinterno = false;  // the engine speed comes from the opacimeter
+    bool temperaturainterna = false;   // the oil temperature comes from the opacimeter
+    QString tastoPremuto;           // last answer key, "S" or "N"
+    int statoopa = 0;               // status byte of the opacimeter
+    int NumGiriMotoreMinMis = 0;    // lowest idle engine speed measured
+    int numAccelerate = 0;          // number of the current acceleration
+    bool ESITOPOSITIVO = false;
+    bool ESITONEGATIVO = false;
+    double LIMITEK = 0;             // opacity limit k, 1/m
+    int girimanuali = 0;            // engine speed typed by the operator
+    TDATIAPPA DATIOPACIMENTRO;
+    TDATIAPPA DATICONTAGIRI;
+    int maxPiccoGiri = 0;           // highest peak engine speed
+    double TEMPERATURAOLIO = 0;     // oil temperature of the test, °C
+    double OPACITAMEDIA = 0;        // mean opacity of the verdict
+    QTime inizioMisura;             // Start pressed
+    QTime fineMisura;               // summary shown
+    bool provaopaterminata = false; // the test has finished; read by the creator
+    double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
+
+    // The links to the opacimeter and to the engine-speed counter.
+    TCONNECTAPPA* const CONNECTOPA;
+    TCONNECTAPPA* const CONNECTRPM;
+
+    // Show and activation handlers (run by showModal through onShow and
+    // onActivate). FormShow prepares the panels and reads both identities from
+    // the register; FormActivate connects the opacimeter, then the counter.
+    // Both throw what the tables throw.
+    void FormShow();
+    void FormActivate();
+
+    // Readers for the test sequence.
+    // The text in the message line, painted at once; SENDER is not used.
+    void VISUALIZZA_MESSAGGIO(QObject* SENDER, const QString& MESSAGGIO);
+    // The counter's engine speed ("VA", field MISURA); "0000" and false when
+    // it did not answer.
+    bool VALORI_CONTAGIRI(QString& numgiri);
+    // The oil temperature from the device on the counter's link ("VE", "TP" or
+    // "TO" by the station's device type, field TOLIO; four digits get a point
+    // before the last); "00.0" and false when it did not answer or the device
+    // type is unknown.
+    bool VALORI_TEMPERATURA(QString& tempOlio);
+    // Reads the opacimeter's battery ("@RD", millivolts at field 8) into the bar.
+    void LEGGISTATOOPACIMETRO();
+    // Sets the battery bar: 0 % at 10.5 V, 100 % from 12.5 V.
+    void STATOBATTERIA(double TBATT);
+    // The battery bar's position for a voltage (before the bar keeps it within 0 to 100).
+    static int batteryPosition(double volts);
+
+    // Handlers of the screen's controls, keys and links.
+    void comboRPMChange();
+    void PANELGIRIMOTOREOPAVALOREDblClick();
+    void PANELTEMPOLIOOPAVALOREDblClick();
+    void ACTIONGIRIMOTOREExecute();
+    void F3ActionExecute();
+    void F4ActionExecute();
+    void F5ActionExecute();
+    void RIPETIBTNClick();
+    void CONNECTOPACommandSending();
+    void CONNECTOPACommandSend();
+    void CONNECTOPAComReceiveData();
+    void CONNECTOPACommandReceive();
+    void CONNECTRPMCommandSending();
+    void CONNECTRPMCommandSend();
+    void CONNECTRPMComReceiveData();
+    void CONNECTRPMCommandReceive();
+
+    // The test sequence behind Start/Stop (FormDisplayGasAutoSequence.cpp).
+    void StartStopOPAClick();
+    // The result file and the report (FormDisplayGasAutoResult.cpp).
+    void SALVABTNClick();
+    void STAMPABTNClick();
+    void USCITABTNClick();
+
+    // ---- The result of the screen (FormDisplayGasAutoResult.cpp) ----
+    // The outcome as the screen's fields and panels and the main form hold it now.
+    OpaResult currentResult() const;
+    // Writes "referto.opa" in the program folder from currentResult(); true when
+    // the file exists afterwards.
+    bool CREA_FILE_OPA();
+
+protected:
+    void onShow() override { FormShow(); }
+    void onActivate() override { FormActivate(); }
+
+private:
+    EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
+    void bindControls();
+    void bindLinks();
+    QAction* addShortcut(int key, void (TFORMDISPLAYGASAUTO::*handler)());
+    // Locates the register's row of an instrument kind ("OPA", "RPM").
+    bool locateInstrument(const char* kind);
+    void readRegisterIdentity(TDATIAPPA& identity);
+    // Sets a link up on the located row's port, as every connection does.
+    void setUpLink(TCONNECTAPPA& link, const QByteArray& kind, const QByteArray& address);
+    void readIdentity(TCONNECTAPPA& link, TDATIAPPA& identity, bool keepDateWhenEmpty);
+    bool connectCounter();
+    void showCounterLamps(bool visible);
+    // The link's error for the operator: its message, else its composed error.
+    static QString linkError(const TCONNECTAPPA& link);
+    // Sets a lamp's picture ("verde.png" or "rosso.png") and paints it at once.
+    void setLamp(LampButton* lamp, const QString& picture);
+    // Shows the manual-entry dialog; the typed text after OK, nothing after Cancel.
+    std::optional<QString> askManualValue();
+
+    TStationState& m_state;
+    TDM& m_dm;
+    std::unique_ptr<Ui::FormDisplayGasAuto> ui;
+    ScopedEventHook m_hook;
+};
+
+// Inputs of the test screen, as the data-entry screen sets them.
+// Creates the test screen without an owner, sets its inputs, shows it modally
+// and frees it (with its links); returns its provaopaterminata. What the
+// screen's show or activation throws comes out.
+bool openTestScreen(TStationState& state, TDM& dm, const TestScreenInputs& inputs);

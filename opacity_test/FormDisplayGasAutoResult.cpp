@@ -1,0 +1,74 @@
+#include "FormDisplayGasAuto.h"
+
+#include "NumDisplay.h"
+#include "Report.h"
+#include "ResultFile.h"
+#include "StationState.h"
+#include "Timebase.h"
+
+#include "ui_FormDisplayGasAuto.h"
+
+namespace {
+
+// The run's clock readings as the result file takes them: date and time.
+[[maybe_unused]] QDateTime moment(const QDateTime& when)
+{
+    return when;
+}
+
+// A time of day alone belongs to today.
+[[maybe_unused]] QDateTime moment(const QTime& when)
+{
+    return when.isValid() ? QDateTime(timebase().localNow().date(), when) : QDateTime();
+}
+
+} // namespace
+
+OpaResult TFORMDISPLAYGASAUTO::currentResult() const
+{
+    OpaResult r;
+    r.DATIOPACIMENTRO = ResultInstrument::of(DATIOPACIMENTRO);
+    r.DATICONTAGIRI = ResultInstrument::of(DATICONTAGIRI);
+    r.LIMITEK = LIMITEK;
+    r.NumGiriMotoreMinMis = NumGiriMotoreMinMis;
+    r.maxPiccoGiri = maxPiccoGiri;
+    r.PANELGIRIMOTOREOPATag = ui->PANELGIRIMOTOREOPA->tag();
+    r.TEMPERATURAOLIO = TEMPERATURAOLIO;
+    r.PANELTEMPOLIOOPATag = ui->PANELTEMPOLIOOPA->tag();
+    r.LIMITETOLIO = LIMITETOLIO;
+    for (int i = 1; i <= valoriopa.size(); ++i)
+        r.valoriopa[std::size_t(i - 1)] = valoriopa[i].opacita;
+    r.numAccelerate = numAccelerate;
+    r.OPACITAMEDIA = OPACITAMEDIA;
+    r.numeroGiriMax = numeroGiriMax;
+    r.ESITOPOSITIVO = ESITOPOSITIVO;
+    r.inizioMisura = moment(inizioMisura);
+    r.fineMisura = moment(fineMisura);
+    r.takeFromMainForm(m_state);
+    return r;
+}
+
+bool TFORMDISPLAYGASAUTO::CREA_FILE_OPA()
+{
+    return ::CREA_FILE_OPA(m_state.EXE_DIR, currentResult());
+}
+
+// "[F2] Salva": writes the result file.
+void TFORMDISPLAYGASAUTO::SALVABTNClick()
+{
+    saveResult(m_state.EXE_DIR, currentResult(), this);
+}
+
+// "[F3] Stampa": writes the result file and prints the report.
+void TFORMDISPLAYGASAUTO::STAMPABTNClick()
+{
+    printResult(m_state, m_dm, DIR_ACC, TIPOVEICOLO, currentResult(), this);
+}
+
+// "[F4] Uscita": hands the result over, then closes the screen; a result that
+// could not be handed over keeps it open, so the operator can try again.
+void TFORMDISPLAYGASAUTO::USCITABTNClick()
+{
+    if (handOverResult(m_state, PROTOCOLLO, DIR_ACC, TIPOVEICOLO, currentResult(), this))
+        close();
+}

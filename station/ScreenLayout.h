@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FormScaler.h"
+
+#include <QColor>
+#include <QString>
+
+struct TStationState;
+class QWidget;
+
+// The colours of a push button under each brand.
+struct BrandButtonColours {
+    QColor color;
+    QColor lightColor;
+    QColor hotTrackColor;   // the face under the mouse
+    QColor fontColor;
+};
+BrandButtonColours brandButtonColours(bool alternate);
+// Paints a push button (LbButton) in the brand's colours; other controls are left alone.
+void paintBrandButton(QWidget* control, bool alternate);
+
+// The brand's logo, a drawing in the program's resources (for a PictureBox).
+QString brandLogo(bool alternate);
+
+// The re-layout of the five full-screen screens, each by its own rules; a
+// screen hooks in with `new FormScaler(this, <its rules>)` after building its
+// controls. The brand is read from the state at each scaling.
+
+// Main menu TFORMINIZIALE: percentages, left and top truncated; its push
+// buttons fitted and brought to the shared TEXTPERMIN (which it lowers).
+ScaleRules mainMenuLayout(TStationState& state);
+// Configuration TFORMCONFIGURAZIONE: percentages, fonts by the shape of each control.
+ScaleRules configurationLayout(const TStationState& state);
+// Data entry TFORMINSERIMENTO: ratios, the fonts of texts, combos and edits multiplied.
+ScaleRules dataEntryLayout(const TStationState& state);
+// Booking list TFORMDIRVEICOLI: ratios, the fonts of texts and the grid multiplied, the grid's rows too.
+ScaleRules bookingListLayout(const TStationState& state);
+// Test screen TFORMDISPLAYGASAUTO: percentages, left and top truncated; the
+// controls tagged 99 left alone; its buttons keep their design colours.
+ScaleRules testScreenLayout();
+
+// The tag of the test screen's controls that its re-layout leaves alone.
+inline constexpr int kTagLeftAlone = 99;

@@ -1,0 +1,510 @@
+#include "FormConfigurazione.h"
+
+#include "Cp1252.h"
+#include "DataModule.h"
+#include "ErrorGuard.h"
+#include "FolderChooser.h"
+#include "FormRicercaSeriale.h"
+#include "LbButton.h"
+#include "LbStaticText.h"
+#include "LibMctcNet.h"
+#include "MctcDate.h"
+#include "MctcNetParse.h"
+#include "Prompter.h"
+#include "SerialPortList.h"
+#include "StationState.h"
+
+#include "ui_FormConfigurazione.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QColor kPanelColor(240, 240, 240);
+
+QFont pixelFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, color);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+// Sets a text without cutting it to the edit's maximum length: a text from the
+// tables, an instrument or the folder chooser is kept whole; only typing is limited.
+void setWholeText(QLineEdit* edit, const QString& text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
+
+// Replaces a port list, keeping the port the combo shows.
+void fillPorts(QComboBox* combo)
+{
+    QString list;
+    Elenco_Porte_Seriali(list);
+    const QStringList ports = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString shown = combo->currentText();
+    combo->clear();
+    combo->addItems(ports);
+    // A listed port is picked whole, whatever its length.
+    QLineEdit* edit = combo->lineEdit();
+    for (const QString& port : ports)
+        edit->setMaxLength(std::max(edit->maxLength(), int(port.size())));
+    setWholeText(edit, shown);
+}
+
+// A whole number as the platform reads it, or its conversion error.
+int wholeNumber(const QString& text)
+{
+    if (const std::optional<int> value = leggiInteroMctc(cp1252::fromUnicode(text)))
+        return *value;
+    throw std::runtime_error(("'" + text + "' is not a valid integer value").toStdString());
+}
+
+// The settings of every exchange of this screen.
+void prepareLink(TCONNECTAPPA& link, const QByteArray& kind, const QByteArray& address, int timeoutMs)
+{
+    link.setMaxTentativi(1);
+    link.setStrumento(kind);
+    link.setIndirizzo(address);
+    link.setVersioneMctc(100);
+    link.setCreaLog(true);
+    link.setMilliSecTimeOut(timeoutMs);
+}
+
+// What went wrong with the last request, never an empty text.
+QString failureText(const TCONNECTAPPA& link)
+{
+    QByteArray text = link.MessageError();
+    if (text.isEmpty())
+        text = link.MsgErrore.DESCRIZIONE;
+    if (text.isEmpty()) {
+        const QByteArray head = link.Strumento() + "-(" + link.ComandoInCorso() + "): ";
+        text = link.LastError() == 2 ? head + "COD " + link.Listadati().value(4)
+                                     : head + "Nessuna risposta dal comando";
+    }
+    return cp1252::toUnicode(text);
+}
+
+bool isKeyDown(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+}
+
+} // namespace
+
+TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRICERCASERIALE& searchWindow,
+                                         QWidget* parent)
+    : ModalForm(parent, Qt::Window | Qt::FramelessWindowHint)
+    , ui(std::make_unique<Ui::TFORMCONFIGURAZIONE>())
+    , m_state(state)
+    , m_dm(dm)
+    , m_searchWindow(searchWindow)
+    , m_hook([this](QObject* target, QEvent* event) { return ApplicationEvents1Message(target, event); })
+{
+    ui->setupUi(this);
+    PANELCONFIGURAZIONE = ui->PANELCONFIGURAZIONE;
+    PANELINTESTAZIONE = ui->PANELINTESTAZIONE;
+    OKBTN = ui->OKBTN;
+    ANNULLABTN = ui->ANNULLABTN;
+
+    CONNECTAPPA1 = new TCONNECTAPPA(this);
+    CONNECTAPPA1->OnRicercaSeriale = guard([this](TCONNECTAPPA* sender, int stato, const QString& porta,
+                                                  const QString& baud, const QString& indirizzo) {
+        CONNECTAPPA1RicercaSeriale(sender, stato, porta, baud, indirizzo);
+    });
+
+    m_opaColumns = {{ui->CBPORTAGAS->lineEdit(), "PORTA"},   {ui->MARCAGAS, "MARCA"},
+                    {ui->MODELLOGAS, "MODELLO"},             {ui->NUMSERIEGAS, "NUMSERIE"},
+                    {ui->DATASCADENZAGAS, "DATASCADENZA"},   {ui->OMOLOGAZIONEGAS, "NUMOMOLOGA"}};
+    m_rpmColumns = {{ui->CBPORTARPM->lineEdit(), "PORTA"},   {ui->MARCARPM, "MARCA"},
+                    {ui->MODELLORPM, "MODELLO"},             {ui->NUMSERIERPM, "NUMSERIE"},
+                    {ui->DATASCADENZARPM, "DATASCADENZA"},   {ui->OMOLOGAZIONERPM, "NUMOMOLOGA"},
+                    {ui->INDIRIZZORPM, "NUMAPPA"}};
+    m_configColumns = {{ui->MODALITAMCTC->lineEdit(), "MODALITAMCTC"},
+                       {ui->INPUTMCTC, "INPUTMCTC"},
+                       {ui->OUTPUTMCTC, "OUTPUTMCTC"},
+                       {ui->INPUTMETEO, "DIRMETEO"},
+                       {ui->EDRAGIONESOCIALE, "RAGIONESOCIALE"},
+                       {ui->EDPARTITAIVA, "PARTITAIVA"},
+                       {ui->EDCODICEIMPRESA, "CODICEIMPRESA"},
+                       {ui->EDRESPONSABILE, "RESPONSABILE"},
+                       {ui->EDINDIRIZZO, "INDIRIZZO"},
+                       {ui->EDCAP, "CAP"},
+                       {ui->EDCITTA, "CITTA"},
+                       {ui->EDPROVINCIA, "PROV"},
+                       {ui->EDTELEFONO, "TELEFONO"},
+                       {ui->EDFAX, "FAX"}};
+    m_configFlags = {{ui->VISELENCO, "VISELENCO"},
+                     {ui->DEBUG, "DEBUG"},
+                     {ui->chkContagiriInterno, "RPMINTERNO"},
+                     {ui->chkTempIntegrata, "SONDAINTEGRATA"}};
+    m_opaIdentity = {ui->MARCAGAS, ui->MODELLOGAS, ui->NUMSERIEGAS, ui->OMOLOGAZIONEGAS, ui->DATASCADENZAGAS};
+    m_rpmIdentity = {ui->MARCARPM, ui->MODELLORPM, ui->NUMSERIERPM, ui->OMOLOGAZIONERPM, ui->DATASCADENZARPM};
+
+    // Looks.
+    setFont(pixelFont(12));
+    setBackground(this, brandFormColor(false));
+    ui->TITOLO->setFont(pixelFont(24, true));
+    ui->TITOLO->setColor(brandFormColor(false));
+    for (QFrame* panel : {PANELCONFIGURAZIONE, PANELINTESTAZIONE})
+        setBackground(panel, kPanelColor);
+    for (QGroupBox* block : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4})
+        block->setFont(pixelFont(13, true));
+    for (QWidget* child : PANELCONFIGURAZIONE->findChildren<QWidget*>()) {
+        if (!qobject_cast<QGroupBox*>(child))
+            child->setFont(pixelFont(12));
+    }
+    ui->LbStaticText1->setFont(pixelFont(13, true));
+    for (LbStaticText* caption : PANELINTESTAZIONE->findChildren<LbStaticText*>())
+        caption->setFont(pixelFont(14, true));
+    ui->LbStaticText2->setFont(pixelFont(18, true));
+    for (QLineEdit* edit : PANELINTESTAZIONE->findChildren<QLineEdit*>())
+        edit->setFont(pixelFont(14));
+    for (LbButton* button : {ui->LbButton1, ui->LbButton5, OKBTN, ANNULLABTN})
+        button->setFont(pixelFont(18, true));
+    ui->PANELMODALITAMCTC->hide();
+
+    // Handlers.
+    connect(ui->LbButton1, &LbButton::clicked, this, guard([this] { LbButton1Click(); }));
+    connect(ui->LbButton5, &LbButton::clicked, this, guard([this] { LbButton5Click(); }));
+    connect(ui->LbButton2, &LbButton::clicked, this, guard([this] { LbButton2Click(); }));
+    connect(ui->LbButton3, &LbButton::clicked, this, guard([this] { LbButton3Click(); }));
+    connect(ui->LbButton4, &LbButton::clicked, this, guard([this] { LbButton4Click(); }));
+    connect(ui->LbButton6, &LbButton::clicked, this, guard([this] { LbButton6Click(); }));
+    connect(ui->LbButton7, &LbButton::clicked, this, guard([this] { LbButton7Click(); }));
+    connect(ui->LbButton8, &LbButton::clicked, this, guard([this] { LbButton8Click(); }));
+    connect(ui->LbButton9, &LbButton::clicked, this, guard([this] { LbButton9Click(); }));
+    // Leaving stops a search first; the screen closes once it has ended.
+    connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
+}
+
+TFORMCONFIGURAZIONE::~TFORMCONFIGURAZIONE() = default;
+
+// ---- loading and saving ----
+
+void TFORMCONFIGURAZIONE::limitToColumns(const std::vector<TextColumn>& columns, TdbTable& table)
+{
+    for (const TextColumn& c : columns) {
+        const TdbFieldDef def = table.fieldDef(QString::fromLatin1(c.column));
+        if (def.type == TdbDataType::dtString && def.size > 0)
+            c.edit->setMaxLength(def.size);
+    }
+}
+
+void TFORMCONFIGURAZIONE::loadInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns)
+{
+    TdbTable& table = *m_dm.APPARECCHIATURE;
+    if (!table.locate(QStringLiteral("TIPOFILE"), QString::fromLatin1(kind)))
+        return;
+    for (const TextColumn& c : columns)
+        setWholeText(c.edit, table.fieldByName(QString::fromLatin1(c.column)).asString());
+}
+
+void TFORMCONFIGURAZIONE::CARICA_CONFIGURAZIONE()
+{
+    TdbTable& apparecchiature = *m_dm.APPARECCHIATURE;
+    TdbTable& configurazione = *m_dm.CONFIGURAZIONE;
+    limitToColumns(m_opaColumns, apparecchiature);
+    limitToColumns(m_rpmColumns, apparecchiature);
+    limitToColumns(m_configColumns, configurazione);
+
+    loadInstrument("OPA", m_opaColumns);
+    loadInstrument("RPM", m_rpmColumns);
+    for (const TextColumn& c : m_configColumns)
+        setWholeText(c.edit, configurazione.fieldByName(QString::fromLatin1(c.column)).asString());
+    const int device = m_dm.CONFIGURAZIONEMODCONTAGIRI.asInteger();
+    ui->comboTempOLIO->setCurrentIndex(device >= 0 && device < ui->comboTempOLIO->count() ? device : -1);
+    for (const auto& [box, column] : m_configFlags)
+        box->setChecked(configurazione.fieldByName(QString::fromLatin1(column)).asBoolean());
+}
+
+void TFORMCONFIGURAZIONE::saveInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns)
+{
+    TdbTable& table = *m_dm.APPARECCHIATURE;
+    if (table.locate(QStringLiteral("TIPOFILE"), QString::fromLatin1(kind))) {
+        table.edit();
+    } else {
+        table.append();
+        m_dm.APPARECCHIATURETIPOFILE.setAsString(QString::fromLatin1(kind));
+    }
+    for (const TextColumn& c : columns)
+        table.fieldByName(QString::fromLatin1(c.column)).setAsString(c.edit->text());
+    table.post();
+}
+
+void TFORMCONFIGURAZIONE::SALVA_CONFIGURAZIONE()
+{
+    try {
+        TdbTransaction transaction({m_dm.APPARECCHIATURE, m_dm.CONFIGURAZIONE});
+        saveInstrument("OPA", m_opaColumns);
+        TdbTable& apparecchiature = *m_dm.APPARECCHIATURE;
+        if (!apparecchiature.locate(QStringLiteral("TIPOFILE"), QStringLiteral("VEL"))) {
+            apparecchiature.append();
+            m_dm.APPARECCHIATURETIPOFILE.setAsString(QStringLiteral("VEL"));
+            apparecchiature.post();
+        }
+        saveInstrument("RPM", m_rpmColumns);
+
+        TdbTable& configurazione = *m_dm.CONFIGURAZIONE;
+        configurazione.edit();
+        for (const TextColumn& c : m_configColumns)
+            configurazione.fieldByName(QString::fromLatin1(c.column)).setAsString(c.edit->text());
+        m_dm.CONFIGURAZIONEMODCONTAGIRI.setAsInteger(
+            ui->comboTempOLIO->findText(ui->comboTempOLIO->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        for (const auto& [box, column] : m_configFlags)
+            configurazione.fieldByName(QString::fromLatin1(column)).setAsBoolean(box->isChecked());
+        configurazione.post();
+        transaction.commit();
+    } catch (...) {
+        showMessage(QStringLiteral("Errore durante il salvataggio della configurazione:\n")
+                        + errorText(std::current_exception()),
+                    this);
+        throw;
+    }
+}
+
+int apriConfigurazione(TStationState& state, TDM& dm, TFORMRICERCASERIALE& searchWindow)
+{
+    TFORMCONFIGURAZIONE form(state, dm, searchWindow);
+    form.CARICA_CONFIGURAZIONE();
+    const int result = form.showModal();
+    if (result == mrOk)
+        form.SALVA_CONFIGURAZIONE();
+    return result;
+}
+
+// ---- showing, panels, keys ----
+
+void TFORMCONFIGURAZIONE::onShow()
+{
+    FormShow();
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFORMCONFIGURAZIONE::FormShow()
+{
+    fillPorts(ui->CBPORTAGAS);
+    fillPorts(ui->CBPORTARPM);
+    const QColor color = brandFormColor(m_state.programmaMIRANDEL);
+    setBackground(this, color);
+    ui->TITOLO->setColor(color);
+    PANELINTESTAZIONE->hide();
+    PANELCONFIGURAZIONE->show();
+}
+
+void TFORMCONFIGURAZIONE::LbButton1Click()
+{
+    PANELCONFIGURAZIONE->hide();
+    PANELINTESTAZIONE->show();
+    PANELINTESTAZIONE->raise();
+}
+
+void TFORMCONFIGURAZIONE::LbButton5Click()
+{
+    PANELINTESTAZIONE->hide();
+    PANELCONFIGURAZIONE->show();
+}
+
+// Every key-down of the application: Esc leaves as "Annulla" does, and no
+// older screen's hook sees the key. The key still reaches the focused control.
+EventHookHub::Result TFORMCONFIGURAZIONE::ApplicationEvents1Message(QObject*, QEvent* event)
+{
+    if (!isKeyDown(event))
+        return EventHookHub::Continue;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier)   // a system key, not a key-down of the form's
+        return EventHookHub::Continue;
+    if (key->key() == Qt::Key_Escape)
+        ANNULLABTN->click();
+    return EventHookHub::EndDispatch;
+}
+
+void TFORMCONFIGURAZIONE::closeEvent(QCloseEvent* event)
+{
+    ModalForm::closeEvent(event);
+    if (modalResult() == mrCancel)
+        stopSearch();
+}
+
+void TFORMCONFIGURAZIONE::stopSearch()
+{
+    if (m_searching)
+        CONNECTAPPA1->StopRicerca = true;
+}
+
+// ---- folders ----
+
+void TFORMCONFIGURAZIONE::chooseFolder(QLineEdit* edit)
+{
+    // A chooser's own wait would hold up the search's.
+    if (m_busy)
+        return;
+    TFORMSELECTDIRECTORY chooser;
+    chooser.Path = edit->text();
+    if (chooser.showModal() != mrOk)
+        return;
+    const QString folder = chooser.SelectedPath();
+    if (!folder.isEmpty())
+        setWholeText(edit, QDir::toNativeSeparators(folder));
+}
+
+void TFORMCONFIGURAZIONE::LbButton2Click()
+{
+    chooseFolder(ui->INPUTMCTC);
+}
+
+void TFORMCONFIGURAZIONE::LbButton3Click()
+{
+    chooseFolder(ui->OUTPUTMCTC);
+}
+
+void TFORMCONFIGURAZIONE::LbButton4Click()
+{
+    chooseFolder(ui->INPUTMETEO);
+}
+
+// ---- instrument search and settings test ----
+
+// Asks "ID"; on a valid answer fills the identity. Returns what to tell the operator.
+QString TFORMCONFIGURAZIONE::askIdentity(TCONNECTAPPA& link, const Identity& identity)
+{
+    if (!link.Crea_Invia_Domanda({"ID"}))
+        return failureText(link);
+    auto text = [&link](const char* field) { return cp1252::toUnicode(link.LEGGIVALORE(field)); };
+    setWholeText(identity.MARCA, text("MARCA"));
+    setWholeText(identity.MODELLO, text("MODELLO"));
+    setWholeText(identity.NUMSERIE, text("NUMSERIE"));
+    setWholeText(identity.NUMOMOLOG, text("NUMOMOLOG"));
+    setWholeText(identity.DATASCAD,
+                 QString::fromLatin1(dataFormatoBreve(dateOf(DATA_DA_STRINGA(text("DATASCAD"))))));
+    return QStringLiteral("Dati Ricevuti");
+}
+
+void TFORMCONFIGURAZIONE::searchInstrument(const QByteArray& kind, const Identity& identity)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_searching = true;
+    // However the search ends, its window goes and the screen is free again.
+    const auto done = qScopeGuard([this] {
+        hideSearchWindow();
+        m_searchWindow.setLink(nullptr);
+        m_searching = false;
+        m_busy = false;
+    });
+    m_searchWindow.setLink(CONNECTAPPA1);
+    m_searchWindow.show();
+
+    prepareLink(*CONNECTAPPA1, kind, "1", 1000);
+    CONNECTAPPA1->Setta_porta(QString(), 9600);
+    QString ports;
+    Elenco_Porte_Seriali(ports);
+    // Returns once the worker has finished with the port in hand.
+    const QString port = CONNECTAPPA1->cerca_seriale(ports, QString());
+    CONNECTAPPA1->ClosePorta();
+    m_searching = false;
+    // Nothing found or stopped, or the screen is being left: nothing more to ask.
+    if (port.isEmpty() || modalResult() == mrCancel)
+        return;
+
+    QString message;
+    {
+        const auto close = qScopeGuard([this] { CONNECTAPPA1->ClosePorta(); });
+        CONNECTAPPA1->Setta_porta(port, 9600);
+        CONNECTAPPA1->Open();
+        prepareLink(*CONNECTAPPA1, kind, "1", 3000);
+        message = askIdentity(*CONNECTAPPA1, identity);
+    }
+    // The window stays on top: it goes before the answer is shown.
+    hideSearchWindow();
+    showMessage(message, this);
+}
+
+// The keys go back to this screen, whatever the desktop activates next.
+void TFORMCONFIGURAZIONE::hideSearchWindow()
+{
+    if (!m_searchWindow.isVisible())
+        return;
+    m_searchWindow.hide();
+    if (isVisible())
+        activateWindow();
+}
+
+void TFORMCONFIGURAZIONE::testSettings(const QByteArray& kind, const Identity& identity)
+{
+    if (m_busy)
+        return;
+    const bool opacimeter = kind == "OPA";
+    if (!m_dm.APPARECCHIATURE->locate(QStringLiteral("TIPOFILE"), QString::fromLatin1(kind))) {
+        showMessage(opacimeter ? QStringLiteral("Nessun Analizzatore configurato")
+                               : QStringLiteral("Nessun Contagiri configurato"),
+                    this);
+        return;
+    }
+    m_busy = true;
+    TCONNECTAPPA*& held = opacimeter ? CONNECTGAS : CONNECTRPM;
+    // A link of its own, without handlers, closed and freed however the test ends.
+    auto link = std::make_unique<TCONNECTAPPA>(this);
+    held = link.get();
+    const auto done = qScopeGuard([&] {
+        link->ClosePorta();
+        held = nullptr;
+        m_busy = false;
+    });
+    if (opacimeter)
+        link->Setta_porta(ui->CBPORTAGAS->currentText(), 9600);
+    else
+        link->Setta_porta(ui->CBPORTARPM->currentText(), wholeNumber(ui->velPorta->currentText()));
+    link->Open();
+    prepareLink(*link, kind, opacimeter ? QByteArray("1") : cp1252::fromUnicode(ui->INDIRIZZORPM->text()), 3000);
+    showMessage(askIdentity(*link, identity), this);
+}
+
+void TFORMCONFIGURAZIONE::LbButton6Click()
+{
+    searchInstrument("OPA", m_opaIdentity);
+}
+
+void TFORMCONFIGURAZIONE::LbButton7Click()
+{
+    searchInstrument("RPM", m_rpmIdentity);
+}
+
+void TFORMCONFIGURAZIONE::LbButton8Click()
+{
+    testSettings("OPA", m_opaIdentity);
+}
+
+void TFORMCONFIGURAZIONE::LbButton9Click()
+{
+    testSettings("RPM", m_rpmIdentity);
+}
+
+void TFORMCONFIGURAZIONE::CONNECTAPPA1RicercaSeriale(TCONNECTAPPA*, int Stato, const QString& Porta,
+                                                     const QString& BaudeRate, const QString& Indirizzo)
+{
+    m_searchWindow.CHANGE(Stato, Porta, BaudeRate, Indirizzo);
+}

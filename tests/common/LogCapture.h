@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <mutex>
+
+// Keeps the diagnostics written while it lives, from any thread, and passes
+// on nothing. One at a time.
+class LogCapture {
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { current() = this; }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The lines of one category, from warnings up.
+    QStringList warnings(const char* category) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        QStringList out;
+        for (const Entry& e : m_entries) {
+            if (e.category == QLatin1String(category) && e.type != QtDebugMsg && e.type != QtInfoMsg)
+                out << e.message;
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        QString category;
+        QtMsgType type;
+        QString message;
+    };
+    static LogCapture*& current()
+    {
+        static LogCapture* capture = nullptr;
+        return capture;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        LogCapture* c = current();
+        if (!c)
+            return;
+        const std::lock_guard<std::mutex> hold(c->m_lock);
+        c->m_entries.push_back({QString::fromLatin1(context.category ? context.category : ""), type, message});
+    }
+
+    QtMessageHandler m_previous;
+    mutable std::mutex m_lock;
+    QList<Entry> m_entries;
+};

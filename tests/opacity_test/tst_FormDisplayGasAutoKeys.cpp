@@ -1,0 +1,341 @@
+// The test screen under the operator's keys: typed engine speed and oil
+// temperature, the function keys on both panels, the answer keys and Esc.
+#include "TestScreenStation.h"
+
+#include "ErrorGuard.h"
+#include "FormInserimentoGiri.h"
+#include "LbStaticText.h"
+#include "NumDisplay.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+namespace {
+
+void type(QWindow* window, const QString& text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// The manual-entry dialog, once it opens, gets text and then key.
+void answerDialog(const QString& text, Qt::Key key = Qt::Key_Return)
+{
+    whenOpens<TfORMINSERIMENTOGIRI>([text, key](TfORMINSERIMENTOGIRI& dialog) {
+        type(dialog.windowHandle(), text);
+        QTest::keyClick(dialog.windowHandle(), key);
+    });
+}
+
+// A screen shown and active, no instrument asked.
+class KeyScreen {
+public:
+    KeyScreen()
+        : screen(station.makeScreen())
+    {
+        screen->FormShow();
+        screen->show();
+        screen->activateWindow();
+        active = QTest::qWaitForWindowActive(screen.get());
+        child<QComboBox>(*screen, "comboRPM")->setCurrentIndex(0);
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(screen->windowHandle(), key, modifiers);
+    }
+    void showSummary()
+    {
+        child<QWidget>(*screen, "PANELPROVAOPA")->hide();
+        child<QWidget>(*screen, "PANELRIEPILOGO")->show();
+    }
+    TNumDisplay* panel(const char* name) { return child<TNumDisplay>(*screen, name); }
+    QString combo() { return child<QComboBox>(*screen, "comboRPM")->currentText(); }
+    QSignalSpy clicks(const char* button) { return QSignalSpy(child<LbButton>(*screen, button), &LbButton::clicked); }
+
+    ScreenStation station;
+    std::unique_ptr<TFORMDISPLAYGASAUTO> screen;
+    bool active = false;
+};
+
+#define REQUIRE_ACTIVE(k)                                           \
+    do {                                                            \
+        if (!(k).active)                                            \
+            QFAIL("the screen did not become the active window");   \
+    } while (false)
+
+} // namespace
+
+class TestFormDisplayGasAutoKeys : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void typedEngineSpeed_data();
+    void typedEngineSpeed();
+    void typedEngineSpeedCancelled_data();
+    void typedEngineSpeedCancelled();
+    void typedEngineSpeedNotWhole_data();
+    void typedEngineSpeedNotWhole();
+    void typedOilTemperature_data();
+    void typedOilTemperature();
+    void typedOilTemperatureCancelled();
+    void functionKeysOnTheSummary();
+    void printAndExitKeysOnTheTestPanel();
+    void printAndExitKeysIgnoredWhileTesting();
+    void f5ClicksStartOnlyWhenEnabled();
+    void answerKeys_data();
+    void answerKeys();
+    void escCloses();
+};
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeed_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("F1") << true;
+    QTest::newRow("double click on the value") << false;
+}
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeed()
+{
+    QFETCH(bool, byKey);
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+
+    answerDialog(QStringLiteral("1500"));
+    if (byKey)
+        k.press(Qt::Key_F1);
+    else
+        QTest::mouseDClick(k.panel("PANELGIRIMOTOREOPA")->lbValore(), Qt::LeftButton);
+
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->valoreCaption(), QStringLiteral("1500"));
+    QCOMPARE(k.screen->girimanuali, 1500);
+    QCOMPARE(k.screen->NUMGIRI, QStringLiteral("1500"));
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(k.combo(), QStringLiteral("MANUALE"));
+    QCOMPARE(k.screen->modalResult(), int(mrNone));
+}
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeedCancelled_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Annulla") << int(Qt::Key_unknown);
+}
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeedCancelled()
+{
+    QFETCH(int, key);
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    k.screen->girimanuali = 700;
+    k.screen->NUMGIRI = QStringLiteral("0700");
+
+    if (key == Qt::Key_Escape) {
+        answerDialog(QStringLiteral("1500"), Qt::Key_Escape);
+    } else {
+        whenOpens<TfORMINSERIMENTOGIRI>([](TfORMINSERIMENTOGIRI& dialog) {
+            type(dialog.windowHandle(), QStringLiteral("1500"));
+            child<LbButton>(dialog, "ANNULLABUTTON")->click();
+        });
+    }
+    k.press(Qt::Key_F1);
+
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->valoreCaption(), QStringLiteral("0"));
+    QCOMPARE(k.screen->girimanuali, 700);
+    QCOMPARE(k.screen->NUMGIRI, QStringLiteral("0700"));
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->tag(), 0);
+    QCOMPARE(k.combo(), QStringLiteral("AUTOMATICO"));
+    // Esc in the dialog cancels the dialog only.
+    QVERIFY(k.screen->isVisible());
+}
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeedNotWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a letter inside") << "15x0";
+    QTest::newRow("decimals") << "1500.5";
+    QTest::newRow("nothing") << "";
+    QTest::newRow("beyond the range") << "99999999999";
+}
+
+void TestFormDisplayGasAutoKeys::typedEngineSpeedNotWhole()
+{
+    QFETCH(QString, typed);
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    ScopedGeneralErrorReport errors;
+
+    whenOpens<TfORMINSERIMENTOGIRI>([typed](TfORMINSERIMENTOGIRI& dialog) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Backspace);
+        type(dialog.windowHandle(), typed);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    });
+    k.press(Qt::Key_F1);
+
+    QCOMPARE(errors.reported, QStringList({QStringLiteral("'%1' is not a valid integer value").arg(typed)}));
+    // Nothing half applied.
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->valoreCaption(), QStringLiteral("0"));
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->tag(), 0);
+    QCOMPARE(k.combo(), QStringLiteral("AUTOMATICO"));
+    QCOMPARE(k.screen->girimanuali, 0);
+    QCOMPARE(k.screen->NUMGIRI, QString());
+}
+
+void TestFormDisplayGasAutoKeys::typedOilTemperature_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("F2, decimal comma kept") << true << "85,5";
+    QTest::newRow("double click, any text kept") << false << "caldo";
+}
+
+void TestFormDisplayGasAutoKeys::typedOilTemperature()
+{
+    QFETCH(bool, byKey);
+    QFETCH(QString, typed);
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+
+    answerDialog(typed);
+    if (byKey)
+        k.press(Qt::Key_F2);
+    else
+        QTest::mouseDClick(k.panel("PANELTEMPOLIOOPA")->lbValore(), Qt::LeftButton);
+
+    QCOMPARE(k.panel("PANELTEMPOLIOOPA")->valoreCaption(), typed);
+    QCOMPARE(k.screen->TEMPOLIO, typed);
+    QCOMPARE(k.panel("PANELTEMPOLIOOPA")->tag(), 1);
+    QCOMPARE(k.panel("PANELGIRIMOTOREOPA")->tag(), 0);
+}
+
+void TestFormDisplayGasAutoKeys::typedOilTemperatureCancelled()
+{
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    answerDialog(QStringLiteral("90"), Qt::Key_Escape);
+    k.press(Qt::Key_F2);
+    QCOMPARE(k.panel("PANELTEMPOLIOOPA")->valoreCaption(), QStringLiteral("--.--"));
+    QCOMPARE(k.screen->TEMPOLIO, QString());
+    QCOMPARE(k.panel("PANELTEMPOLIOOPA")->tag(), 0);
+}
+
+void TestFormDisplayGasAutoKeys::functionKeysOnTheSummary()
+{
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    k.showSummary();
+    QSignalSpy salva = k.clicks("SALVABTN");
+    QSignalSpy stampa = k.clicks("STAMPABTN");
+
+    // A manual-entry dialog opened by mistake is cancelled, and noted.
+    bool dialogOpened = false;
+    auto* watch = new QTimer(k.screen.get());
+    QObject::connect(watch, &QTimer::timeout, [&dialogOpened, screen = k.screen.get()] {
+        if (auto* dialog = screen->findChild<TfORMINSERIMENTOGIRI*>()) {
+            dialogOpened = true;
+            dialog->setModalResult(mrCancel);
+        }
+    });
+    watch->start(5);
+    k.press(Qt::Key_F2);
+    k.press(Qt::Key_F3);
+    QCOMPARE(salva.count(), 1);
+    QCOMPARE(stampa.count(), 1);
+    QVERIFY(!dialogOpened);
+    delete watch;
+
+    k.screen->provaopaterminata = true;
+    k.press(Qt::Key_F1);   // "[F1]Ripeti"
+    QVERIFY(!k.screen->provaopaterminata);
+    QVERIFY(!child<QWidget>(*k.screen, "PANELPROVAOPA")->isHidden());
+    QVERIFY(child<QWidget>(*k.screen, "PANELRIEPILOGO")->isHidden());
+    QCOMPARE(salva.count(), 1);
+
+    k.showSummary();
+    QSignalSpy uscita = k.clicks("USCITABTN");
+    k.press(Qt::Key_F4);
+    QCOMPARE(uscita.count(), 1);
+    QVERIFY(!k.screen->isVisible());   // "[F4] Uscita" closes the screen
+}
+
+void TestFormDisplayGasAutoKeys::printAndExitKeysOnTheTestPanel()
+{
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    QSignalSpy stampa = k.clicks("STAMPABTN");
+    QSignalSpy uscita = k.clicks("USCITABTN");
+    // The buttons' own flags count, not their hidden panel's.
+    k.press(Qt::Key_F3);
+    k.press(Qt::Key_F4);
+    QCOMPARE(stampa.count(), 1);
+    QCOMPARE(uscita.count(), 1);
+}
+
+void TestFormDisplayGasAutoKeys::printAndExitKeysIgnoredWhileTesting()
+{
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    QSignalSpy stampa = k.clicks("STAMPABTN");
+    QSignalSpy uscita = k.clicks("USCITABTN");
+    k.screen->inizioprovaopa = true;
+    k.press(Qt::Key_F3);
+    k.press(Qt::Key_F4);
+    QCOMPARE(stampa.count(), 0);
+    QCOMPARE(uscita.count(), 0);
+    QVERIFY(k.screen->isVisible());
+}
+
+void TestFormDisplayGasAutoKeys::f5ClicksStartOnlyWhenEnabled()
+{
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    auto* start = child<LbButton>(*k.screen, "StartStopOPA");
+    QSignalSpy clicked(start, &LbButton::clicked);
+
+    start->setEnabled(false);
+    k.press(Qt::Key_F5);
+    QCOMPARE(clicked.count(), 0);
+
+    start->setEnabled(true);
+    k.press(Qt::Key_F5);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestFormDisplayGasAutoKeys::answerKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("s") << int(Qt::Key_S) << int(Qt::NoModifier) << "S";
+    QTest::newRow("S") << int(Qt::Key_S) << int(Qt::ShiftModifier) << "S";
+    QTest::newRow("n") << int(Qt::Key_N) << int(Qt::NoModifier) << "N";
+    QTest::newRow("N") << int(Qt::Key_N) << int(Qt::ShiftModifier) << "N";
+    QTest::newRow("another key") << int(Qt::Key_X) << int(Qt::NoModifier) << "-";
+    QTest::newRow("Alt+S is a menu key") << int(Qt::Key_S) << int(Qt::AltModifier) << "-";
+}
+
+void TestFormDisplayGasAutoKeys::answerKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    KeyScreen k;
+    REQUIRE_ACTIVE(k);
+    k.screen->tastoPremuto = QStringLiteral("-");
+    k.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(k.screen->tastoPremuto, expected);
+}
+
+void TestFormDisplayGasAutoKeys::escCloses()
+{
+    ScreenStation s;
+    auto screen = s.makeScreen();
+    int result = -1;
+    whenOpens<TFORMDISPLAYGASAUTO>(
+        [](TFORMDISPLAYGASAUTO& shown) { QTest::keyClick(shown.windowHandle(), Qt::Key_Escape); });
+    result = screen->showModal();   // no "OPA" row: activation ends at once
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(s.messages, QStringList({"Nessun Opacimetro configurato"}));
+}
+
+QTEST_MAIN(TestFormDisplayGasAutoKeys)
+#include "tst_FormDisplayGasAutoKeys.moc"

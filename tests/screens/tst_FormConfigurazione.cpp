@@ -1,0 +1,506 @@
+// The configuration screen: loading, editing, saving, leaving, keys and the
+// folder buttons, run as the service menu runs it and driven by keys and clicks.
+#include "config_support.h"
+
+#include "EventHookHub.h"
+#include "FolderChooser.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeView>
+#include <QtTest>
+
+class TestFormConfigurazione : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsTheTablesIntoTheControls();
+    void everyEditedValueIsBackAfterConfirm();
+    void leavingWithoutConfirmSavesNothing_data();
+    void leavingWithoutConfirmSavesNothing();
+    void missingRowsAreAppendedOnConfirm();
+    void existingVelRowIsLeftAlone();
+    void failedSaveChangesNothingAndIsShown_data();
+    void failedSaveChangesNothingAndIsShown();
+    void oilDeviceComboByPosition_data();
+    void oilDeviceComboByPosition();
+    void typingStopsAtTheColumnSize();
+    void longerStoredTextIsKeptWhole();
+    void loadedPortSurvivesTheListRefill();
+    void panelsAndBrandColour();
+    void keyDownsStopAtTheScreen();
+    void folderChooserFillsTheEditOnOkOnly();
+    void escWhileTheChooserIsOpenCancelsOnceItCloses();
+    void settingsTestWithoutRowSaysSoAndSendsNothing_data();
+    void settingsTestWithoutRowSaysSoAndSendsNothing();
+    void counterSpeedThatIsNoNumberStopsTheTest();
+    void settingsTestOnAPortThatDoesNotOpenTellsWhy();
+};
+
+namespace {
+
+// What the operator types on the configuration panel, and on the letterhead.
+struct Typed {
+    const char* control;
+    const char* value;
+};
+
+const Typed kConfigPanel[] = {
+    {"INPUTMCTC", "/stazione/ingresso"}, {"OUTPUTMCTC", "/stazione/uscita"}, {"INPUTMETEO", "/stazione/meteo"},
+    {"MARCAGAS", "Opacimetri Srl"},      {"MODELLOGAS", "OP-9"},             {"NUMSERIEGAS", "A123"},
+    {"DATASCADENZAGAS", "01/02/2015"},   {"MARCARPM", "Giri Spa"},           {"MODELLORPM", "RP-2"},
+    {"NUMSERIERPM", "B456"},             {"DATASCADENZARPM", "03/04/2016"},  {"OMOLOGAZIONERPM", "OMR-7"},
+    {"INDIRIZZORPM", "4"},
+};
+const Typed kConfigCombos[] = {
+    {"CBPORTAGAS", "COM5"}, {"CBPORTARPM", "COM6"}, {"comboTempOLIO", "TEXA"}, {"velPorta", "19200"},
+};
+const Typed kLetterhead[] = {
+    {"EDRAGIONESOCIALE", "Revisioni Nord"}, {"EDPARTITAIVA", "01234567890"}, {"EDCODICEIMPRESA", "IMP42"},
+    {"EDINDIRIZZO", "Via Po 3"},           {"EDCITTA", "Torino"},            {"EDCAP", "10121"},
+    {"EDPROVINCIA", "TO"},                 {"EDTELEFONO", "011 111"},        {"EDFAX", "011 222"},
+    {"EDRESPONSABILE", "Anna Bianchi"},
+};
+const char* const kFlags[] = {"VISELENCO", "DEBUG", "chkContagiriInterno", "chkTempIntegrata"};
+
+void toggle(QWidget& form, const char* name)
+{
+    QCheckBox* box = control<QCheckBox>(form, name);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
+// The folder chooser shown modally now.
+TFORMSELECTDIRECTORY* openChooser()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chooser = qobject_cast<TFORMSELECTDIRECTORY*>(w); chooser && chooser->inModalLoop())
+            return chooser;
+    return nullptr;
+}
+
+// Every table write of the program's own connections fails from now on.
+void makeDatabaseReadOnly()
+{
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (name.startsWith(QLatin1String("kestrova-tdb-")))
+            QSqlQuery(QSqlDatabase::database(name)).exec(QStringLiteral("PRAGMA query_only = ON"));
+}
+
+} // namespace
+
+void TestFormConfigurazione::loadsTheTablesIntoTheControls()
+{
+    ConfigStation s;
+    TFORMCONFIGURAZIONE form(s.state, s.dm, s.searchWindow);
+    form.CARICA_CONFIGURAZIONE();
+    const Typed expected[] = {
+        {"MARCAGAS", "Marca A"},  {"MODELLOGAS", "Mod A"},        {"NUMSERIEGAS", "S1"},
+        {"DATASCADENZAGAS", "31/12/2013"}, {"OMOLOGAZIONEGAS", "OM1"}, {"MARCARPM", "Marca R"},
+        {"OMOLOGAZIONERPM", "OM2"}, {"INDIRIZZORPM", "1"},       {"INPUTMCTC", "/srv/in"},
+        {"INPUTMETEO", "/srv/meteo"}, {"EDPROVINCIA", "MI"},      {"EDRESPONSABILE", "Mario Rossi"},
+    };
+    for (const Typed& t : expected)
+        QCOMPARE(control<QLineEdit>(form, t.control)->text(), QString::fromUtf8(t.value));
+    QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), "COM1");
+    QCOMPARE(control<QComboBox>(form, "CBPORTARPM")->currentText(), "COM2");
+    QCOMPARE(control<QComboBox>(form, "MODALITAMCTC")->currentText(), "VKR900");
+    QCOMPARE(control<QComboBox>(form, "comboTempOLIO")->currentText(), "TECNOMOTOR");
+    QVERIFY(control<QCheckBox>(form, "chkTempIntegrata")->isChecked());
+    QVERIFY(!control<QCheckBox>(form, "DEBUG")->isChecked());
+    QVERIFY(control<QLineEdit>(form, "OMOLOGAZIONEGAS")->isReadOnly());
+    QCOMPARE(form.windowTitle(), "Configurazione programma");
+}
+
+void TestFormConfigurazione::everyEditedValueIsBackAfterConfirm()
+{
+    ConfigStation s;
+    const int result = visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        for (const Typed& t : kConfigPanel)
+            typeInto(control<QLineEdit>(form, t.control), QString::fromUtf8(t.value));
+        for (const Typed& t : kConfigCombos)
+            typeInto(control<QComboBox>(form, t.control), QString::fromUtf8(t.value));
+        for (const char* flag : kFlags)
+            toggle(form, flag);
+        clickButton(form, "LbButton1");   // "Intestazione"
+        for (const Typed& t : kLetterhead)
+            typeInto(control<QLineEdit>(form, t.control), QString::fromUtf8(t.value));
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(result, int(mrOk));
+    QVERIFY(s.boxes.isEmpty());
+
+    TFORMCONFIGURAZIONE again(s.state, s.dm, s.searchWindow);
+    again.CARICA_CONFIGURAZIONE();
+    for (const Typed& t : kConfigPanel)
+        QCOMPARE(control<QLineEdit>(again, t.control)->text(), QString::fromUtf8(t.value));
+    for (const Typed& t : kLetterhead)
+        QCOMPARE(control<QLineEdit>(again, t.control)->text(), QString::fromUtf8(t.value));
+    QCOMPARE(control<QComboBox>(again, "CBPORTAGAS")->currentText(), "COM5");
+    QCOMPARE(control<QComboBox>(again, "CBPORTARPM")->currentText(), "COM6");
+    QCOMPARE(control<QComboBox>(again, "comboTempOLIO")->currentText(), "TEXA");
+    // The counter's speed serves only its settings test: never stored.
+    QCOMPARE(control<QComboBox>(again, "velPorta")->currentText(), "9600");
+    // The read-only approval and the hidden mode keep what they had.
+    QCOMPARE(control<QLineEdit>(again, "OMOLOGAZIONEGAS")->text(), "OM1");
+    QCOMPARE(control<QComboBox>(again, "MODALITAMCTC")->currentText(), "VKR900");
+    QVERIFY(control<QCheckBox>(again, "VISELENCO")->isChecked());
+    QVERIFY(control<QCheckBox>(again, "DEBUG")->isChecked());
+    QVERIFY(control<QCheckBox>(again, "chkContagiriInterno")->isChecked());
+    QVERIFY(!control<QCheckBox>(again, "chkTempIntegrata")->isChecked());
+
+    QCOMPARE(s.sql("SELECT MODCONTAGIRI FROM Configurazione").toInt(), 2);
+    QCOMPARE(s.sql("SELECT PARTITAIVA || '/' || CODICEIMPRESA FROM Configurazione").toString(), "01234567890/IMP42");
+    // The missing "VEL" row comes with the save, holding only its kind.
+    QCOMPARE(s.sql("SELECT COUNT(*) FROM Apparecchiature WHERE TIPOFILE = 'VEL' AND PORTA = '' AND MARCA = ''").toInt(),
+             1);
+    QCOMPARE(s.sql("SELECT COUNT(*) FROM Apparecchiature").toInt(), 3);
+}
+
+void TestFormConfigurazione::leavingWithoutConfirmSavesNothing_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Annulla") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestFormConfigurazione::leavingWithoutConfirmSavesNothing()
+{
+    QFETCH(bool, byEsc);
+    ConfigStation s;
+    const QString before = s.tables();
+    const int result = visitConfiguration(s, [byEsc](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QLineEdit>(form, "MARCAGAS"), "Altra");
+        typeInto(control<QLineEdit>(form, "INPUTMCTC"), "/altrove");
+        toggle(form, "DEBUG");
+        if (byEsc)
+            QTest::keyClick(control<QLineEdit>(form, "INPUTMCTC"), Qt::Key_Escape);
+        else
+            clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(s.tables(), before);
+}
+
+void TestFormConfigurazione::missingRowsAreAppendedOnConfirm()
+{
+    ConfigStation s(false);
+    const int result = visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        // No rows: the instruments' controls start empty.
+        QCOMPARE(control<QLineEdit>(form, "MARCAGAS")->text(), "");
+        QCOMPARE(control<QComboBox>(form, "CBPORTARPM")->currentText(), "");
+        typeInto(control<QLineEdit>(form, "MARCAGAS"), "Nuova");
+        typeInto(control<QComboBox>(form, "CBPORTARPM"), "COM8");
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(s.sql("SELECT group_concat(TIPOFILE || ':' || PORTA || ':' || MARCA, ';') FROM "
+                   "(SELECT * FROM Apparecchiature ORDER BY ID)")
+                 .toString(),
+             "OPA::Nuova;VEL::;RPM:COM8:");
+}
+
+void TestFormConfigurazione::existingVelRowIsLeftAlone()
+{
+    ConfigStation s;
+    s.sql("INSERT INTO Apparecchiature (TIPOFILE, PORTA, MARCA) VALUES ('VEL', 'COM7', 'Tachimetri')");
+    const int result = visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) { clickButton(form, "OKBTN"); });
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(s.sql("SELECT group_concat(PORTA || ':' || MARCA) FROM Apparecchiature WHERE TIPOFILE = 'VEL'")
+                 .toString(),
+             "COM7:Tachimetri");
+}
+
+void TestFormConfigurazione::failedSaveChangesNothingAndIsShown_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only database") << "read-only";
+    QTest::newRow("last row refused") << "trigger";
+}
+
+void TestFormConfigurazione::failedSaveChangesNothingAndIsShown()
+{
+    QFETCH(QString, fault);
+    ConfigStation s(false);   // the save would append the three instrument rows
+    if (fault == "trigger")
+        s.sql("CREATE TRIGGER refuse BEFORE UPDATE ON Configurazione "
+              "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END");
+    const QString before = s.tables();
+    QString thrown;
+    const int result = visitConfiguration(
+        s,
+        [&fault](TFORMCONFIGURAZIONE& form) {
+            typeInto(control<QLineEdit>(form, "MARCAGAS"), "Nuova");
+            typeInto(control<QLineEdit>(form, "INPUTMCTC"), "/nuovo");
+            if (fault == "read-only")
+                makeDatabaseReadOnly();
+            clickButton(form, "OKBTN");
+        },
+        &thrown);
+    QCOMPARE(result, -1);
+    QVERIFY(!thrown.isEmpty());
+    QCOMPARE(s.tables(), before);
+    QCOMPARE(s.boxes.size(), 1);
+    QVERIFY(s.boxes[0].text.startsWith("Errore durante il salvataggio della configurazione:\n"));
+    QVERIFY(s.boxes[0].text.contains(thrown));
+    // The data module's cursors show the tables as they are.
+    QCOMPARE(s.dm.APPARECCHIATURE->recordCount(), 0);
+    QCOMPARE(s.dm.CONFIGURAZIONE->state(), TdbTable::State::Browse);
+    QCOMPARE(s.dm.CONFIGURAZIONEINPUTMCTC.asString(), "/srv/in");
+}
+
+void TestFormConfigurazione::oilDeviceComboByPosition_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("2 shows TEXA") << 2 << QString() << "TEXA" << 2;
+    QTest::newRow("7 shows nothing") << 7 << QString() << "" << -1;
+    QTest::newRow("-1 shows nothing") << -1 << QString() << "" << -1;
+    QTest::newRow("typed by hand") << 0 << "ALTRO" << "BRAINBEE" << -1;
+    QTest::newRow("typed as an item") << 0 << "TECNOMOTOR" << "BRAINBEE" << 1;
+}
+
+void TestFormConfigurazione::oilDeviceComboByPosition()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, saved);
+    ConfigStation s;
+    s.sql("UPDATE Configurazione SET MODCONTAGIRI = ?", {stored});
+    s.dm.CONFIGURAZIONE->first();
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QComboBox* combo = control<QComboBox>(form, "comboTempOLIO");
+        QCOMPARE(combo->currentText(), shown);
+        if (!typed.isEmpty())
+            typeInto(combo, typed);
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(s.sql("SELECT MODCONTAGIRI FROM Configurazione").toInt(), saved);
+}
+
+void TestFormConfigurazione::typingStopsAtTheColumnSize()
+{
+    ConfigStation s;
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QComboBox>(form, "CBPORTAGAS"), "/dev/serial/by-id/usb-adattatore");
+        clickButton(form, "LbButton1");
+        typeInto(control<QLineEdit>(form, "EDCAP"), "1012345");
+        typeInto(control<QLineEdit>(form, "EDPROVINCIA"), "Torino");
+        typeInto(control<QLineEdit>(form, "EDCODICEIMPRESA"), "IMPRESA-0001");
+        QCOMPARE(control<QLineEdit>(form, "EDCAP")->text(), "10123");
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(s.sql("SELECT CAP || '|' || PROV || '|' || CODICEIMPRESA FROM Configurazione").toString(),
+             "10123|To|IMPRESA-00");
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), "/dev/serial/by-id/us");
+}
+
+void TestFormConfigurazione::longerStoredTextIsKeptWhole()
+{
+    ConfigStation s;
+    const QString longName = QString(120, QLatin1Char('R'));
+    const QString longPort = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+    s.sql("UPDATE Configurazione SET RAGIONESOCIALE = ?", {longName});
+    s.sql("UPDATE Apparecchiature SET PORTA = ? WHERE TIPOFILE = 'OPA'", {longPort});
+    s.dm.CONFIGURAZIONE->first();
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QCOMPARE(control<QLineEdit>(form, "EDRAGIONESOCIALE")->text(), longName);
+        QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), longPort);
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(s.sql("SELECT RAGIONESOCIALE FROM Configurazione").toString(), longName);
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), longPort);
+}
+
+void TestFormConfigurazione::loadedPortSurvivesTheListRefill()
+{
+    ConfigStation s;
+    const QStringList machine{"COM4", "COM3", "COM12"};
+    ScopedPortSource ports([machine]() -> std::optional<QStringList> { return machine; });
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        for (const char* name : {"CBPORTAGAS", "CBPORTARPM"}) {
+            QComboBox* combo = control<QComboBox>(form, name);
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            QCOMPARE(items, QStringList({"COM3", "COM4", "COM12"}));
+        }
+        // Ports that are not listed stay as loaded.
+        QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), "COM1");
+        QCOMPARE(control<QComboBox>(form, "CBPORTARPM")->currentText(), "COM2");
+        clickButton(form, "ANNULLABTN");
+    });
+
+    // A list that cannot be read is said once per list; typed names still count.
+    ScopedPortSource unreadable([]() -> std::optional<QStringList> { return std::nullopt; });
+    s.boxes.clear();
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->count(), 0);
+        typeInto(control<QComboBox>(form, "CBPORTAGAS"), "COM9");
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(s.boxes.size(), 2);
+    QCOMPARE(s.boxes[0].text, "Impossibile determinare le porte");
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), "COM9");
+}
+
+void TestFormConfigurazione::panelsAndBrandColour()
+{
+    for (bool alternate : {false, true}) {
+        ConfigStation s;
+        s.state.programmaMIRANDEL = alternate;
+        visitConfiguration(s, [alternate](TFORMCONFIGURAZIONE& form) {
+            QCOMPARE(form.palette().color(QPalette::Window), brandFormColor(alternate));
+            QVERIFY(form.PANELCONFIGURAZIONE->isVisible());
+            QVERIFY(!form.PANELINTESTAZIONE->isVisible());
+            QVERIFY(!control<QWidget>(form, "PANELMODALITAMCTC")->isVisible());
+            clickButton(form, "LbButton1");
+            QVERIFY(!form.PANELCONFIGURAZIONE->isVisible());
+            QVERIFY(form.PANELINTESTAZIONE->isVisible());
+            clickButton(form, "LbButton5");
+            QVERIFY(form.PANELCONFIGURAZIONE->isVisible());
+            QVERIFY(!form.PANELINTESTAZIONE->isVisible());
+            clickButton(form, "ANNULLABTN");
+        });
+    }
+}
+
+void TestFormConfigurazione::keyDownsStopAtTheScreen()
+{
+    ConfigStation s;
+    int olderSaw = 0;
+    ScopedEventHook older([&olderSaw](QObject*, QEvent* event) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            ++olderSaw;
+        return EventHookHub::Continue;
+    });
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        QLineEdit* edit = control<QLineEdit>(form, "MARCAGAS");
+        typeInto(edit, "abc");
+        // The keys still reach the focused edit.
+        QCOMPARE(edit->text(), "abc");
+        QCOMPARE(form.modalResult(), int(mrNone));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(form.modalResult(), int(mrCancel));
+    });
+    QCOMPARE(olderSaw, 0);
+}
+
+void TestFormConfigurazione::folderChooserFillsTheEditOnOkOnly()
+{
+    ConfigStation s;
+    QTemporaryDir folders;
+    const QString chosen = QDir(folders.path()).filePath("ingresso");
+    QVERIFY(QDir().mkpath(chosen));
+    const QString other = QDir(folders.path()).filePath("altro");
+    QVERIFY(QDir().mkpath(other));
+
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QLineEdit* edit = control<QLineEdit>(form, "INPUTMCTC");
+        typeInto(edit, chosen);
+        for (int ok : {0, 1}) {
+            QTimer::singleShot(0, [&, ok] {
+                TFORMSELECTDIRECTORY* chooser = openChooser();
+                QVERIFY(chooser);
+                QCOMPARE(chooser->windowTitle(), " ");
+                // It opens on the edit's folder.
+                QCOMPARE(chooser->SelectedPath(), chosen);
+                QTreeView* tree = chooser->ShellTreeView1;
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                tree->setCurrentIndex(model->index(other));
+                clickButton(*chooser, ok ? "LbButton1" : "LbButton2");
+            });
+            clickButton(form, "LbButton2");
+            QCOMPARE(edit->text(), ok ? other : chosen);
+            typeInto(edit, chosen);
+        }
+        clickButton(form, "ANNULLABTN");
+    });
+}
+
+void TestFormConfigurazione::escWhileTheChooserIsOpenCancelsOnceItCloses()
+{
+    ConfigStation s;
+    const QString before = s.tables();
+    bool stillOpenAfterEsc = false;
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QLineEdit>(form, "MARCAGAS"), "Cambiata");
+        QTimer::singleShot(0, [&] {
+            TFORMSELECTDIRECTORY* chooser = openChooser();
+            QVERIFY(chooser);
+            QTest::keyClick(chooser->ShellTreeView1, Qt::Key_Escape);
+            stillOpenAfterEsc = chooser->inModalLoop() && chooser->modalResult() == mrNone;
+            clickButton(*chooser, "LbButton1");
+        });
+        clickButton(form, "LbButton4");
+    });
+    QVERIFY(stillOpenAfterEsc);
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(s.tables(), before);
+}
+
+void TestFormConfigurazione::settingsTestWithoutRowSaysSoAndSendsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opacimeter") << "LbButton8" << "OPA" << "Nessun Analizzatore configurato";
+    QTest::newRow("counter") << "LbButton9" << "RPM" << "Nessun Contagiri configurato";
+}
+
+void TestFormConfigurazione::settingsTestWithoutRowSaysSoAndSendsNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    ConfigStation s;
+    s.sql("DELETE FROM Apparecchiature WHERE TIPOFILE = ?", {kind});
+    s.dm.APPARECCHIATURE->first();
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        clickButton(form, button.toLatin1().constData());
+        QVERIFY(!form.busy());
+        clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(s.boxes.size(), 1);
+    QCOMPARE(s.boxes[0].text, message);
+    // No link was made, so no log was written.
+    QVERIFY(!QFile::exists(s.station.programDir() + "/COM.log"));
+}
+
+void TestFormConfigurazione::counterSpeedThatIsNoNumberStopsTheTest()
+{
+    ConfigStation s;
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QComboBox>(form, "velPorta"), "abc");
+        clickButton(form, "LbButton9");
+        QCOMPARE(form.CONNECTRPM, nullptr);
+        QVERIFY(!form.busy());
+        QCOMPARE(form.findChildren<TCONNECTAPPA*>().size(), 1);   // only the search's link is left
+        clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(s.errors.reported, QStringList({"'abc' is not a valid integer value"}));
+    QVERIFY(s.boxes.isEmpty());
+}
+
+void TestFormConfigurazione::settingsTestOnAPortThatDoesNotOpenTellsWhy()
+{
+    ConfigStation s;
+    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QComboBox>(form, "CBPORTAGAS"), "/nonexistent/ttyX9");
+        clickButton(form, "LbButton8");
+        QCOMPARE(form.CONNECTGAS, nullptr);
+        QCOMPARE(control<QLineEdit>(form, "MARCAGAS")->text(), "Marca A");
+        clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(s.boxes.size(), 1);
+    QVERIFY2(s.boxes[0].text.startsWith("Impossibile aprire la porta "), qPrintable(s.boxes[0].text));
+    QVERIFY(s.boxes[0].text.contains("/nonexistent/ttyX9"));
+}
+
+QTEST_MAIN(TestFormConfigurazione)
+#include "tst_FormConfigurazione.moc"
