@@ -1,6 +1,7 @@
 #include "FormScaler.h"
 
 #include "ErrorGuard.h"
+#include "LogCategories.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,8 +25,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcLayout, "kestrova.layout")
 
 namespace {
 
@@ -129,7 +129,23 @@ void report(const ScaleRules& rules, const QString& text)
     qCWarning(lcLayout).noquote() << text;
 }
 
-void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* rule, const Factors& f)
+// The size of a control's parent before and after this scaling.
+struct ParentSizes {
+    QSize before;
+    QSize after;
+};
+
+// A length that lay within its parent's stays within it: a factor rounded to
+// a whole percentage can carry a control a few pixels past the edge.
+int keepWithin(int oldStart, int oldLength, int oldLimit, int newStart, int newLength, int newLimit)
+{
+    if (oldStart < 0 || oldStart + oldLength > oldLimit || newStart + newLength <= newLimit)
+        return newLength;
+    return std::max(0, newLimit - newStart);
+}
+
+void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* rule, const Factors& f,
+                  const ParentSizes& parent)
 {
     const QRect old = control->geometry();
     int newWidth = old.width();
@@ -142,7 +158,11 @@ void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* 
         if (rules.paint)
             rules.paint(control);
         // A control at 0 or 1 keeps that place.
-        const QRect target(old.x() > 1 ? newLeft : old.x(), old.y() > 1 ? newTop : old.y(), newWidth, newHeight);
+        const int left = old.x() > 1 ? newLeft : old.x();
+        const int top = old.y() > 1 ? newTop : old.y();
+        newWidth = keepWithin(old.x(), old.width(), parent.before.width(), left, newWidth, parent.after.width());
+        newHeight = keepWithin(old.y(), old.height(), parent.before.height(), top, newHeight, parent.after.height());
+        const QRect target(left, top, newWidth, newHeight);
         const QWidget* parent = control->parentWidget();
         const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(control) >= 0;
         if (!laidOut && target != old)
@@ -264,9 +284,19 @@ bool FormScaler::eventFilter(QObject* watched, QEvent* event)
 void FormScaler::scaleTo(const QSize& proposed)
 {
     const QSize current = std::exchange(m_size, proposed);
-    if (proposed != current)
-        if (const std::optional<Factors> f = factorsFor(current, proposed, m_rules.factors))
-            forEachControl(m_rules, m_form, [&](QWidget* w, const ControlRule* rule) { scaleControl(m_rules, w, rule, *f); });
+    if (proposed != current) {
+        if (const std::optional<Factors> f = factorsFor(current, proposed, m_rules.factors)) {
+            // Parents are scaled before their children: their sizes before are kept.
+            QHash<const QWidget*, QSize> before{{m_form, current}};
+            forEachControl(m_rules, m_form, [&](QWidget* w, const ControlRule* rule) {
+                const QWidget* parent = w->parentWidget();
+                before.insert(w, w->size());
+                const ParentSizes sizes{before.value(parent, parent->size()),
+                                        parent == m_form ? proposed : parent->size()};
+                scaleControl(m_rules, w, rule, *f, sizes);
+            });
+        }
+    }
     if (m_rules.sharedPercent)
         applySharedPercent(m_rules, m_form);
 }

@@ -81,7 +81,8 @@ public:
     FormScaler(QWidget* form, ScaleRules rules);
 
     // One re-layout from the last size to `proposed`, which becomes the last size.
-    // A failure on one control goes to the rules' report and the others go on.
+    // A control that lay within its parent stays within it. A failure on one
+    // control goes to the rules' report and the others go on.
     void scaleTo(const QSize& proposed);
 
     QSize lastSize() const { return m_size; }

@@ -5,12 +5,14 @@
 #include "ErrorGuard.h"
 #include "FolderChooser.h"
 #include "FormRicercaSeriale.h"
+#include "FormScaler.h"
 #include "LbButton.h"
 #include "LbStaticText.h"
 #include "LibMctcNet.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
+#include "ScreenLayout.h"
 #include "SerialPortList.h"
 #include "StationState.h"
 
@@ -170,8 +172,15 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
         setBackground(panel, kPanelColor);
     for (QGroupBox* block : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4})
         block->setFont(pixelFont(13, true));
+    // A combo box's own parts (edit, list) keep following the box's font, which the scaling sets.
+    const auto insideComboBox = [](const QWidget* w) {
+        for (w = w->parentWidget(); w; w = w->parentWidget())
+            if (qobject_cast<const QComboBox*>(w))
+                return true;
+        return false;
+    };
     for (QWidget* child : PANELCONFIGURAZIONE->findChildren<QWidget*>()) {
-        if (!qobject_cast<QGroupBox*>(child))
+        if (!qobject_cast<QGroupBox*>(child) && !insideComboBox(child))
             child->setFont(pixelFont(12));
     }
     ui->LbStaticText1->setFont(pixelFont(13, true));
@@ -183,6 +192,10 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     for (LbButton* button : {ui->LbButton1, ui->LbButton5, OKBTN, ANNULLABTN})
         button->setFont(pixelFont(18, true));
     ui->PANELMODALITAMCTC->hide();
+    // The scaling sets a caption's font from its height alone: one that then
+    // outgrows its box is drawn smaller rather than cut.
+    for (LbStaticText* caption : findChildren<LbStaticText*>())
+        caption->setAutoResizeText(true);
 
     // Handlers.
     connect(ui->LbButton1, &LbButton::clicked, this, guard([this] { LbButton1Click(); }));
@@ -196,6 +209,9 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     connect(ui->LbButton9, &LbButton::clicked, this, guard([this] { LbButton9Click(); }));
     // Leaving stops a search first; the screen closes once it has ended.
     connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
+
+    // Made at the design size; the maximised showing is its first scaling.
+    new FormScaler(this, configurationLayout(m_state));
 }
 
 TFORMCONFIGURAZIONE::~TFORMCONFIGURAZIONE() = default;

@@ -1,8 +1,10 @@
 #include "FormDirVeicoli.h"
 
 #include "ErrorGuard.h"
+#include "FormScaler.h"
 #include "IniFile.h"
 #include "MctcNetParse.h"
+#include "ScreenLayout.h"
 #include "StationState.h"
 
 #include "ui_FormDirVeicoli.h"
@@ -178,7 +180,6 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
 
     ui->LbStaticText1->setFont(pixelFont(40, true));
@@ -190,8 +191,6 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
     grid->setColumnCount(ColumnCount);
     grid->setRowCount(1);
     grid->setFont(pixelFont(48, false));
-    grid->horizontalHeader()->setFont(pixelFont(48, false));
-    grid->horizontalHeader()->setFixedHeight(63);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setMinimumSectionSize(1);   // the widths follow the form, however narrow
     grid->horizontalHeader()->setHighlightSections(false);
@@ -221,6 +220,11 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
 
     connect(ui->AGGIORNABTN, &LbButton::clicked, this, guard([this] { Aggiorna_Veicoli(); }));
     connect(ui->OKBTN, &LbButton::clicked, this, guard([this] { OKBTNClick(); }));
+
+    fitHeaderToRows();
+    // Made at the design size; the maximised showing is its first scaling.
+    new FormScaler(this, bookingListLayout(m_state));
+    setWindowState(Qt::WindowMaximized);
 }
 
 TFORMDIRVEICOLI::~TFORMDIRVEICOLI() = default;
@@ -273,10 +277,20 @@ void TFORMDIRVEICOLI::OKBTNClick()
     DIR_ACC = protocol ? protocol->data(kFolderRole).toString() : QString();
 }
 
+// The form's scaler has run by now: the grid has its new font and row height.
 void TFORMDIRVEICOLI::resizeEvent(QResizeEvent* event)
 {
     ModalForm::resizeEvent(event);
+    fitHeaderToRows();
     setColumnWidths();
+}
+
+// The header is the grid's fixed row: the grid's font and row height.
+void TFORMDIRVEICOLI::fitHeaderToRows()
+{
+    QTableWidget* grid = ui->TABACC;
+    grid->horizontalHeader()->setFont(grid->font());
+    grid->horizontalHeader()->setFixedHeight(grid->verticalHeader()->defaultSectionSize());
 }
 
 // Columns in fifteenths of the form's width: 1, 3, 4 and 7 of them.

@@ -53,6 +53,7 @@ private:
     void OKBTNClick();
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
     void setColumnWidths();
+    void fitHeaderToRows();
 
     TStationState& m_state;
     std::unique_ptr<Ui::TFORMDIRVEICOLI> ui;

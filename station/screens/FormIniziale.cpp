@@ -3,9 +3,13 @@
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FileLookup.h"
+#include "FormScaler.h"
 #include "LbButton.h"
+#include "LbStaticText.h"
 #include "LibUnit.h"
 #include "ModalForm.h"
+#include "PictureBox.h"
+#include "ScreenLayout.h"
 #include "UnitVersione.h"
 
 #include "ui_FormIniziale.h"
@@ -15,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QTimer>
 
 namespace {
@@ -149,27 +152,28 @@ TFORMINIZIALE::TFORMINIZIALE(TDM& dm, QWidget* parent)
     USCITASERVICE = ui->USCITASERVICE;
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
-    setFormColor(brandFormColor(false));
 
+    LOGOLUMBRA->setSource(brandLogo(false));
+    LOGOMIRANDEL->setSource(brandLogo(true));
     LOGOMIRANDEL->hide();
     Panel2->hide();
-    for (QLabel* logo : {LOGOLUMBRA, LOGOMIRANDEL}) {
-        logo->setFont(pixelFont("Verdana", 64, true));
-        setTextColor(logo, Qt::white);
-    }
     TITOLO_MENU->setFont(pixelFont("Verdana", 24, true));
-    setTextColor(TITOLO_MENU, kOrange);
+    TITOLO_MENU->setFontColor(kOrange);
     TITOLO->setFont(pixelFont("Tahoma", 35, true));
-    setTextColor(TITOLO, kOrange);
+    TITOLO->setFontColor(kOrange);
     LABELVERSIONE->setFont(pixelFont("Verdana", 11, false));
     setTextColor(LABELVERSIONE, Qt::white);
     for (LbButton* button : {TESTFRENI, TESTUFFICIALE, SERVICE, USCITA, SETUP, CALIBRAZIONE, VERIFICAPERIODICA,
                              LbButton1, USCITASERVICE})
         button->setFont(pixelFont("Verdana", 21, true));
+    setFormColor(brandFormColor(false));
 
     connectMenus();
+
+    // Made at the design size; the maximised showing is its first scaling.
+    new FormScaler(this, mainMenuLayout(*this));
+    setWindowState(Qt::WindowMaximized);
 }
 
 // The buttons without an action (CALIBRAZIONE, VERIFICAPERIODICA and
@@ -317,23 +321,24 @@ void TFORMINIZIALE::openTables()
     }
 }
 
-// The existence test is made on "SFONDO.BMP" for both brands.
+// The existence test is made on "SFONDO.BMP" for both brands. The picture
+// follows the box's size, centred and stretched in proportion.
 void TFORMINIZIALE::loadBackground()
 {
     if (!existsCi(DATA_DIR, QStringLiteral("SFONDO.BMP")))
         return;
     const QString name = programmaMIRANDEL ? QStringLiteral("SFONDOA.BMP") : QStringLiteral("SFONDO.BMP");
-    QPixmap picture;
-    if (!picture.load(resolveCi(DATA_DIR, name)))
-        return;
-    Image2->setPixmap(picture.scaled(Image2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image2->setSource(resolveCi(DATA_DIR, name));
 }
 
+// The titles' faces take the form's colour.
 void TFORMINIZIALE::setFormColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
     setPalette(p);
+    TITOLO_MENU->setColor(color);
+    TITOLO->setColor(color);
 }
 
 void TFORMINIZIALE::FormActivate()
@@ -414,7 +419,7 @@ void TFORMINIZIALE::SETUPClick()
 void TFORMINIZIALE::showOpacimeterModel()
 {
     m_dm.APPARECCHIATURE->locate(QStringLiteral("TIPOFILE"), QStringLiteral("OPA"));
-    TITOLO->setText(m_dm.APPARECCHIATUREMODELLO.asString());
+    TITOLO->setCaption(m_dm.APPARECCHIATUREMODELLO.asString());
 }
 
 // A screen opened from the menus hands the focus back to it.
@@ -432,9 +437,9 @@ bool TFORMINIZIALE::mainPanelShowing() const
 void TFORMINIZIALE::Visualizza_Titolo_menu()
 {
     if (!Panel1->isHidden())
-        TITOLO_MENU->setText(QStringLiteral("Menu Principale"));
+        TITOLO_MENU->setCaption(QStringLiteral("Menu Principale"));
     else if (!Panel2->isHidden())
-        TITOLO_MENU->setText(QStringLiteral("Menu Service"));
+        TITOLO_MENU->setCaption(QStringLiteral("Menu Service"));
 }
 
 void TFORMINIZIALE::Action1Execute()

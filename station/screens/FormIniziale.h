@@ -9,6 +9,8 @@
 #include <optional>
 
 class LbButton;
+class LbStaticText;
+class PictureBox;
 class QAction;
 class QLabel;
 class TDM;
@@ -74,16 +76,16 @@ public:
     void Action4Execute();
 
     // Components.
-    QLabel* LOGOLUMBRA;
-    QLabel* LOGOMIRANDEL;
+    PictureBox* LOGOLUMBRA;
+    PictureBox* LOGOMIRANDEL;
     QFrame* Bevel1;
     QFrame* Bevel2;
     QFrame* Bevel3;
-    QLabel* Image2;
-    QLabel* TITOLO_MENU;
+    PictureBox* Image2;   // the brand's background picture
+    LbStaticText* TITOLO_MENU;
     QFrame* Panel1;   // main menu
     QFrame* Panel2;   // service menu
-    QLabel* TITOLO;
+    LbStaticText* TITOLO;
     QLabel* LABELVERSIONE;
     LbButton* TESTFRENI;
     LbButton* TESTUFFICIALE;

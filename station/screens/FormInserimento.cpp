@@ -4,11 +4,14 @@
 #include "DatiAmbientali.h"
 #include "ErrorGuard.h"
 #include "FileLookup.h"
+#include "FormScaler.h"
 #include "IniFile.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
+#include "ScreenLayout.h"
 #include "StationState.h"
 
 #include "ui_FormInserimento.h"
@@ -22,8 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStation, "kestrova.station")
 
 const QString kBooking = QStringLiteral("Prenotazione");
 const QString kRegistration = QStringLiteral("DatiLibrettoVeicolo");
@@ -123,7 +124,6 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
     setFont(pixelFont(15));
     for (LbButton* button : {ui->OKBTN, ui->ANNULLABTN})
@@ -163,6 +163,10 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
     connect(Action1, &QAction::triggered, this, guard([this] { ui->OKBTN->click(); }));
     connect(Action2, &QAction::triggered, this, guard([this] { ui->ANNULLABTN->click(); }));
     connect(ui->OKBTN, &LbButton::clicked, this, guard([this] { OKBTNClick(); }));
+
+    // Made at the design size; the maximised showing is its first scaling.
+    new FormScaler(this, dataEntryLayout(m_state));
+    setWindowState(Qt::WindowMaximized);
 }
 
 TFORMINSERIMENTO::~TFORMINSERIMENTO() = default;

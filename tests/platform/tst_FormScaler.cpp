@@ -115,6 +115,13 @@ void TestFormScaler::geometry_data()
                                                       << QRect(1, 2, 33, 33) << QRect(1, 3, 50, 50);
     QTest::newRow("ratio shrinks") << ratio << round << kDesign << QSize(400, 300)
                                    << QRect(100, 50, 121, 31) << QRect(50, 25, 60, 16);
+    // 1013 x 726 to 1920 x 1080: 90 % (89.5 rounded up) and 49 %; 1079 + 846 would pass the edge.
+    QTest::newRow("right edge stays within") << pct << trunc << QSize(1013, 726) << QSize(1920, 1080)
+                                             << QRect(568, 598, 445, 128) << QRect(1079, 891, 841, 189);
+    QTest::newRow("whole width stays within") << pct << round << QSize(1013, 580) << QSize(1920, 1080)
+                                              << QRect(0, 0, 1013, 580) << QRect(0, 0, 1920, 1079);
+    QTest::newRow("already past the edge: not held") << pct << trunc << kDesign << QSize(1920, 1080)
+                                                     << QRect(700, 50, 200, 30) << QRect(1680, 90, 480, 54);
 }
 
 void TestFormScaler::geometry()

@@ -1,6 +1,8 @@
 #include "DataModule.h"
 #include "FormIniziale.h"
 #include "KestrovaVersion.h"
+#include "LbStaticText.h"
+#include "PictureBox.h"
 #include "UnitVersione.h"
 
 #include "station_database.h"
@@ -82,7 +84,7 @@ TEST(StartUpTest, FreshStationOpensItsTablesAndDerivesTheFolders)
     EXPECT_EQ(s.dm.CONFIGURAZIONESLITTAMENTO.asInteger(), 18);
     EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QStringLiteral("/DIR_OPA"));
     EXPECT_EQ(s.form.TEXTPERMIN, 255);
-    EXPECT_EQ(s.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+    EXPECT_EQ(s.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     EXPECT_EQ(s.form.LABELVERSIONE->text(), QStringLiteral("Versione:" KESTROVA_VERSION_TEXT));
 }
 
@@ -288,12 +290,12 @@ TEST(StartUpTest, BackgroundPictureIsTestedOnSfondoBmp)
         if (c.sfondoA)
             writePicture(s.station.databaseDir(), "SFONDOA.BMP", Qt::green);
         s.form.FormShow();
-        const QPixmap shown = s.form.Image2->pixmap();
-        ASSERT_EQ(!shown.isNull(), c.shown.isValid());
+        ASSERT_EQ(!s.form.Image2->isEmpty(), c.shown.isValid());
         if (c.shown.isValid()) {
-            EXPECT_EQ(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), c.shown);
-            EXPECT_EQ(shown.width(), s.form.Image2->width());   // scaled in proportion: 2:1
-            EXPECT_EQ(shown.height(), s.form.Image2->width() / 2);
+            const QRect drawn = s.form.Image2->pictureRect();
+            EXPECT_EQ(s.form.Image2->grab().toImage().pixelColor(drawn.center()), c.shown);
+            EXPECT_EQ(drawn.width(), s.form.Image2->width());   // stretched in proportion: 2:1
+            EXPECT_EQ(drawn.height(), s.form.Image2->width() / 2);
         }
     }
 }
@@ -317,7 +319,7 @@ TEST(StartUpTest, EscapeLeavesThePanelInFront)
     s.form.SERVICEClick();
     pressKey(Qt::Key_Escape);
     EXPECT_TRUE(s.form.Panel1->isVisible());
-    EXPECT_EQ(s.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+    EXPECT_EQ(s.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     EXPECT_EQ(closed.count(), 0);
 
     {

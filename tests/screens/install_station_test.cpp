@@ -2,6 +2,7 @@
 #include "DataModule.h"
 #include "DatiAmbientali.h"
 #include "FormIniziale.h"
+#include "PictureBox.h"
 
 #include "station_database.h"
 
@@ -87,6 +88,13 @@ TEST_F(InstallStation, EmptyFolderGetsWhatATestNeeds)
     for (const char* list : {"DescrizioneVeicolo_Leg", "DescrizioneVeicolo_Pes", "DirettiveEmissioniGasDiesel"})
         EXPECT_FALSE(Get_Lista(station, QLatin1String(list)).isEmpty()) << list;
     EXPECT_TRUE(Get_Lista(station, QStringLiteral("DirettiveEmissioniGasDiesel")).contains(QLatin1String("98/69/CEE")));
+
+    // The brand pictures as shipped; the main form shows its background.
+    for (const char* picture : {"SFONDO.BMP", "SFONDOA.BMP"})
+        EXPECT_EQ(readAll(station + QLatin1String("/DATABASX/") + QLatin1String(picture)),
+                  readAll(sourceRoot() + QLatin1String("/forms/pictures/") + QLatin1String(picture)))
+            << picture;
+    EXPECT_FALSE(form.Image2->isEmpty());
 }
 
 TEST_F(InstallStation, ExistingDatabaseAndFilesAreLeftAlone)
@@ -100,9 +108,22 @@ TEST_F(InstallStation, ExistingDatabaseAndFilesAreLeftAlone)
         ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
         lists.write("[DirettiveEmissioniGasDiesel]\r\nNumeroCostanti=1\r\nC1=propria\r\n");
     }
+    // A picture of the station's own under a lower-case name; another one missing.
+    const QString pictures = station + QLatin1String("/DATABASX/");
+    ASSERT_TRUE(QFile::remove(pictures + QLatin1String("SFONDO.BMP")));
+    ASSERT_TRUE(QFile::remove(pictures + QLatin1String("SFONDOA.BMP")));
+    {
+        QFile own(pictures + QLatin1String("sfondo.bmp"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("own picture");
+    }
     const QByteArray before = readAll(db);
 
     ASSERT_EQ(installStation(station), 0);
+    EXPECT_EQ(readAll(pictures + QLatin1String("sfondo.bmp")), QByteArray("own picture"));
+    EXPECT_FALSE(QFileInfo::exists(pictures + QLatin1String("SFONDO.BMP")));
+    EXPECT_EQ(readAll(pictures + QLatin1String("SFONDOA.BMP")),
+              readAll(sourceRoot() + QLatin1String("/forms/pictures/SFONDOA.BMP")));
     EXPECT_EQ(readAll(db), before);
     EXPECT_EQ(execOnDatabase(db, QStringLiteral("SELECT COUNT(*) FROM Configurazione")).toInt(), 1);
     EXPECT_FALSE(QFileInfo::exists(station + QLatin1String("/MCTC.INI")));

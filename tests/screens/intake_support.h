@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the tests of the booking list and the data-entry screen.
+// Helpers shared by the tests of the booking list, the data-entry screen and
+// the screens' scaling.
 
 #include "ModalForm.h"
 #include "station_database.h"
@@ -67,4 +68,19 @@ inline void saveScreenshot(QWidget& widget, const QString& name)
         return;
     QDir().mkpath(dir);
     widget.grab().save(dir + QLatin1Char('/') + name + QLatin1String(".png"));
+}
+
+// Fills a station's database with the installation's categories and instrument rows.
+inline void seedStationDatabase(const TestStation& station)
+{
+    QFile seed(sourceRoot() + QLatin1String("/forms/kestrova-seed.sql"));
+    if (!seed.open(QIODevice::ReadOnly))
+        qFatal("no seed data");
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(seed.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            lines << line;
+    for (const QString& statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';')))
+        if (!statement.trimmed().isEmpty())
+            station.exec(statement);
 }

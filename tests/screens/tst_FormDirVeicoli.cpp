@@ -237,6 +237,9 @@ void TestFormDirVeicoli::showsTheListUnderItsHeader()
     QCOMPARE(button(form, "OKBTN")->modalResult(), int(mrOk));
     QCOMPARE(button(form, "ANNULLABTN")->text(), QStringLiteral("Annulla (F4)"));
     QCOMPARE(button(form, "ANNULLABTN")->modalResult(), int(mrCancel));
+    // The design's grid; the window's scaling starts from it.
+    QCOMPARE(grid(form)->font().pixelSize(), 48);
+    QCOMPARE(grid(form)->verticalHeader()->defaultSectionSize(), 63);
 
     QStringList headers;
     QList<QStringList> rows;
@@ -246,8 +249,6 @@ void TestFormDirVeicoli::showsTheListUnderItsHeader()
             headers << g->horizontalHeaderItem(c)->text();
         for (int r = 0; r < g->rowCount(); ++r)
             rows << rowTexts(g, r);
-        QCOMPARE(g->font().pixelSize(), 48);
-        QCOMPARE(g->verticalHeader()->defaultSectionSize(), 63);
         QCOMPARE(g->currentRow(), 0);
         saveScreenshot(form, QStringLiteral("booking-list-maximised"));
         QVERIFY(showAtSize(form, 1280, 1024));

@@ -6,6 +6,7 @@
 #include "EventHookHub.h"
 #include "FormIniziale.h"
 #include "LbButton.h"
+#include "LbStaticText.h"
 #include "ModalForm.h"
 #include "Prompter.h"
 #include "StationApplication.h"
@@ -152,7 +153,7 @@ public:
         QTRY_VERIFY(activationDone());
     }
     // The activation ran when the title changed or a screen was opened and closed.
-    bool activationDone() const { return form.TITOLO->text() != QLatin1String("Opacimetro VKR 900") || !opened.isEmpty(); }
+    bool activationDone() const { return form.TITOLO->caption() != QLatin1String("Opacimetro VKR 900") || !opened.isEmpty(); }
 
     QString logPath() const
     {
@@ -217,7 +218,7 @@ private:
         o.dataEntry = [this](const BookingChoice& booking) {
             FakeScreen screen(QStringLiteral("Inserimento dati libretto veicolo"), &form);
             screen.failOnShow = dataEntryFailure;
-            dataEntries << DataEntryVisit{booking, form.PROTOCOLLO, form.PROVAUFFICIALE, form.TITOLO->text(),
+            dataEntries << DataEntryVisit{booking, form.PROTOCOLLO, form.PROVAUFFICIALE, form.TITOLO->caption(),
                                           screen.parentWidget()};
             return run(screen, dataEntryKeys, QStringLiteral("data entry"));
         };
@@ -241,9 +242,12 @@ private Q_SLOTS:
     void mainMenuShowsItsButtonsAndTitle()
     {
         Menu m;
+        // The design's places; the window's scaling starts from them.
+        QCOMPARE(m.form.USCITA->geometry(), QRect(21, 382, 331, 57));
+        QCOMPARE(m.form.USCITASERVICE->geometry(), QRect(21, 377, 331, 57));
         m.show();
         QCOMPARE(m.form.windowTitle(), QStringLiteral("Kestrova"));
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
         QVERIFY(m.form.Panel1->isVisible());
         QVERIFY(!m.form.Panel2->isVisible());
         QCOMPARE(m.form.TESTFRENI->text(), QStringLiteral("TEST SCARICO - (F1)"));
@@ -256,8 +260,6 @@ private Q_SLOTS:
         QCOMPARE(m.form.VERIFICAPERIODICA->text(), QStringLiteral("TARATURA - (F3)"));
         QCOMPARE(m.form.LbButton1->text(), QStringLiteral("CONTROLLI - (F5)"));
         QCOMPARE(m.form.USCITASERVICE->text(), QStringLiteral("USCITA - (F4)"));
-        QCOMPARE(m.form.USCITA->geometry(), QRect(21, 382, 331, 57));
-        QCOMPARE(m.form.USCITASERVICE->geometry(), QRect(21, 377, 331, 57));
         QVERIFY(m.form.TESTFRENI->alignment() & Qt::AlignRight);
     }
 
@@ -280,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(m.opened, QStringList{screen});
         QVERIFY(!m.screenLeftOpen);
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     }
 
     // F1 after an official test: no booking, an empty PROTOCOLLO, not official.
@@ -311,14 +313,14 @@ private Q_SLOTS:
         pressKey(Qt::Key_F3);
         QVERIFY(m.form.Panel2->isVisible());
         QVERIFY(!m.form.Panel1->isVisible());
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
 
         // Keys without an action on this panel, and F5 unbound.
         for (Qt::Key key : {Qt::Key_F2, Qt::Key_2, Qt::Key_F3, Qt::Key_3, Qt::Key_F5})
             pressKey(key);
         QCOMPARE(m.opened, QStringList());
         QVERIFY(m.form.Panel2->isVisible());
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
 
         pressKey(Qt::Key_F1);
         pressKey(Qt::Key_1);
@@ -342,11 +344,11 @@ private Q_SLOTS:
         QSignalSpy closed(&m.form, &TFORMINIZIALE::closed);
         m.show();
         pressKey(Qt::Key_3);
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
         pressKey(key);
         QVERIFY(m.form.Panel1->isVisible());
         QVERIFY(!m.form.Panel2->isVisible());
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
         QCOMPARE(closed.count(), 0);
         QVERIFY(m.form.isVisible());
         // The main panel's keys act again.
@@ -391,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(m.opened, QStringList({"booking list", "configuration"}));
         QVERIFY(!m.screenLeftOpen);
         QVERIFY(m.form.Panel2->isVisible());
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
         QCOMPARE(closed.count(), 0);
     }
 
@@ -508,7 +510,7 @@ private Q_SLOTS:
         // Still usable.
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
         pressKey(Qt::Key_F3);
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
     }
 
     // A log that cannot be written hides neither the error nor its own failure.
@@ -524,7 +526,7 @@ private Q_SLOTS:
         QVERIFY2(report.contains(QStringLiteral("Prenotazione illeggibile")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("log")), qPrintable(report));
         pressKey(Qt::Key_F3);
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Service"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
     }
 
     void bookingListErrorReachesTheGeneralReport()
@@ -562,7 +564,7 @@ private Q_SLOTS:
         m.configurationKeys = press({Qt::Key_Escape});
         pressKey(Qt::Key_F1);
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, m.inputFolder());
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 900"));
 
         m.configurationKeys = press({Qt::Key_Return});
         pressKey(Qt::Key_F1);
@@ -570,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, QStringLiteral("/nuova/DIR_OPA"));
         QCOMPARE(m.form.MOTO_DIR_IN_OPA, QStringLiteral("/nuova/DIR_OPA"));
         QCOMPARE(m.form.DIR_METEO, QStringLiteral("/meteo"));
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("VKR 950"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 950"));
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
     }
 
@@ -588,7 +590,7 @@ private Q_SLOTS:
         QVERIFY(m.generalErrors.reported.isEmpty());
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, m.inputFolder());
         pressKey(Qt::Key_Escape);
-        QCOMPARE(m.form.TITOLO_MENU->text(), QStringLiteral("Menu Principale"));
+        QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     }
 
     void commandLineBookingPresentOpensDataEntryAtOnce_data()
@@ -616,7 +618,7 @@ private Q_SLOTS:
         QCOMPARE(visit.owner, &m.form);
         // The title comes after the data entry.
         QCOMPARE(visit.title, QStringLiteral("Opacimetro VKR 900"));
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 900"));
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
     }
 
@@ -664,7 +666,7 @@ private Q_SLOTS:
         QCOMPARE(visit.booking.folder, QStringLiteral("/moto"));
         QCOMPARE(visit.PROTOCOLLO, QStringLiteral("87654321"));
         QCOMPARE(visit.PROVAUFFICIALE, true);
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 900"));
     }
 
     // A start-up that stopped before the working folders looks for no booking.
@@ -692,7 +694,7 @@ private Q_SLOTS:
         QCOMPARE(m.opened, QStringList{"booking list"});
         QVERIFY(m.dataEntries.isEmpty());
         QCOMPARE(m.form.PROVAUFFICIALE, true);
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("Opacimetro VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("Opacimetro VKR 900"));
     }
 
     void commandLineDataEntryErrorIsLoggedAndTheTitleSet()
@@ -708,7 +710,7 @@ private Q_SLOTS:
         QVERIFY(m.logLines().first().endsWith(QLatin1String("; Prenotazione illeggibile")));
         QVERIFY(m.boxes.isEmpty());
         QVERIFY(m.generalErrors.reported.isEmpty());
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 900"));
     }
 
     // The activation runs once: showing the form again, or coming back to it
@@ -721,7 +723,7 @@ private Q_SLOTS:
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
         m.show();
         QCOMPARE(m.opened, QStringList{"data entry"});
-        m.form.TITOLO->setText(QStringLiteral("-"));
+        m.form.TITOLO->setCaption(QStringLiteral("-"));
 
         pressKey(Qt::Key_F2);
         m.form.hide();
@@ -730,7 +732,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&m.form));
         QTest::qWait(20);
         QCOMPARE(m.opened, QStringList({"data entry", "booking list"}));
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("-"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("-"));
     }
 
     void titleShowsTheOpacimetersModel_data()
@@ -750,7 +752,7 @@ private Q_SLOTS:
         for (int i = 0; i + 1 < rows.size(); i += 2)
             m.addInstrument(rows[i].toLatin1().constData(), rows[i + 1].toLatin1().constData());
         m.form.show();
-        QTRY_COMPARE(m.form.TITOLO->text(), title);
+        QTRY_COMPARE(m.form.TITOLO->caption(), title);
         QVERIFY(m.opened.isEmpty());
         QVERIFY(m.generalErrors.reported.isEmpty());
     }
@@ -763,7 +765,7 @@ private Q_SLOTS:
         m.form.show();
         QTRY_COMPARE(m.generalErrors.reported.size(), 2);
         QVERIFY(m.generalErrors.reported[1].contains(QStringLiteral("Apparecchiature")));
-        QCOMPARE(m.form.TITOLO->text(), QStringLiteral("Opacimetro VKR 900"));
+        QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("Opacimetro VKR 900"));
         QVERIFY(m.form.isVisible());
     }
 };

@@ -42,16 +42,7 @@ struct Station {
 
     Station()
     {
-        QFile seed(sourceRoot() + QLatin1String("/forms/kestrova-seed.sql"));
-        if (!seed.open(QIODevice::ReadOnly))
-            qFatal("no seed data");
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(seed.readAll()).split(QLatin1Char('\n')))
-            if (!line.trimmed().startsWith(QLatin1String("--")))
-                lines << line;
-        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';')))
-            if (!statement.trimmed().isEmpty())
-                station.exec(statement);
+        seedStationDatabase(station);
         station.exec(QStringLiteral("INSERT INTO Configurazione (STAMPANTE, RPMINTERNO, SONDAINTEGRATA) "
                                     "VALUES ('Ufficio HP', 1, 0)"));
         QFile::copy(sourceRoot() + QLatin1String("/forms/MCTC.INI"), exe + QLatin1String("/MCTC.INI"));
