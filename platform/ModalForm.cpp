@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
@@ -128,6 +129,7 @@ int ModalForm::showModal()
     m_modalResult = mrNone;
     m_inModalLoop = true;
     onShow();
+    fillScreenWhenMaximised(this);
     show();
     activateWindow();
     repaint();
@@ -161,4 +163,16 @@ void ModalForm::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void fillScreenWhenMaximised(QWidget* window)
+{
+    if (!(window->windowState() & Qt::WindowMaximized))
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    window->setGeometry(screen->availableGeometry());
+    // The window stays maximised, whatever setting its geometry did to the state.
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }

@@ -6,7 +6,7 @@
 enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // A window that can be shown modally with our own loop: showModal() runs
-// onShow(), shows it, runs onActivate() once, processes events until the
+// onShow(), fills the screen when the window is maximised, shows it, runs onActivate() once, processes events until the
 // modal result is set, hides it and returns the result. No Qt modality: the
 // windows visible when it opens take no input while it runs; windows shown
 // later stay usable. What onShow() or onActivate() throws leaves showModal()
@@ -40,3 +40,9 @@ private:
     int m_modalResult = mrNone;
     bool m_inModalLoop = false;
 };
+
+// Gives a maximised window the whole available area of its screen at once, as
+// a window manager would; without one (a station's bare X server) nothing else
+// does. Called after the window's show handler, before it is on screen, so the
+// window's first re-layout follows what that handler set up.
+void fillScreenWhenMaximised(QWidget* window);

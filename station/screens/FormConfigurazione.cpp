@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QScreen>
 #include <algorithm>
 #include <stdexcept>
 
@@ -212,6 +211,7 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
 
     // Made at the design size; the maximised showing is its first scaling.
     new FormScaler(this, configurationLayout(m_state));
+    setWindowState(Qt::WindowMaximized);
 }
 
 TFORMCONFIGURAZIONE::~TFORMCONFIGURAZIONE() = default;
@@ -314,9 +314,6 @@ int apriConfigurazione(TStationState& state, TDM& dm, TFORMRICERCASERIALE& searc
 void TFORMCONFIGURAZIONE::onShow()
 {
     FormShow();
-    if (QScreen* s = screen())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFORMCONFIGURAZIONE::FormShow()

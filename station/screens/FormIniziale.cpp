@@ -214,6 +214,8 @@ void TFORMINIZIALE::showEvent(QShowEvent* event)
         return;
     m_started = true;
     guarded([this] { FormShow(); });
+    // Maximised once the start-up has run, as the first scaling expects.
+    fillScreenWhenMaximised(this);
     // The activation follows once the window is up, also after a failed start-up.
     QTimer::singleShot(0, this, guard([this] { FormActivate(); }));
 }

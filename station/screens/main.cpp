@@ -5,8 +5,6 @@
 #include "ScreenOpeners.h"
 #include "StationApplication.h"
 
-#include <QScreen>
-
 int main(int argc, char** argv)
 {
     StationApplication app(argc, argv);
@@ -25,8 +23,6 @@ int main(int argc, char** argv)
     form.setCommandLineArgument(QCoreApplication::arguments().value(1));
 
     QObject::connect(&form, &TFORMINIZIALE::closed, &app, &QCoreApplication::quit);
-    // Maximised; the whole screen also where no window manager maximises it.
-    form.setGeometry(form.screen()->availableGeometry());
     form.show();
     // Take the keyboard also where no window manager hands it over.
     form.activateWindow();

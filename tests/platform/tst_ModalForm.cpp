@@ -22,6 +22,7 @@ private Q_SLOTS:
     void formDeletedInLoopEndsIt();
     void showAndActivateRunInOrderAroundTheShowing();
     void activationErrorLeavesShowModalAndHides();
+    void maximisedFormFillsTheScreenAfterItsShowHandler();
 };
 
 namespace {
@@ -267,6 +268,46 @@ void TestModalForm::activationErrorLeavesShowModalAndHides()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.showModal());
     QVERIFY(!form.isVisible());
     QVERIFY(!form.inModalLoop());
+}
+
+namespace {
+
+// A maximised form that notes its size in its handlers and at each resize.
+class MaximisedForm : public ModalForm {
+public:
+    MaximisedForm()
+    {
+        resize(400, 300);
+        setWindowState(Qt::WindowMaximized);
+    }
+    QList<QSize> atShow, atActivate, resized;
+
+protected:
+    void onShow() override { atShow << size(); }
+    void onActivate() override { atActivate << size(); }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        resized << event->size();
+        ModalForm::resizeEvent(event);
+    }
+};
+
+} // namespace
+
+// Without a window manager nobody maximises a window: the form takes the
+// screen itself, once its show handler has run and before it is on screen.
+void TestModalForm::maximisedFormFillsTheScreenAfterItsShowHandler()
+{
+    MaximisedForm form;
+    const QSize screen = form.screen()->availableGeometry().size();
+    QVERIFY(screen != QSize(400, 300));
+    inLoop(&form, [&] { form.setModalResult(mrOk); });
+    form.showModal();
+    QCOMPARE(form.atShow, QList<QSize>{QSize(400, 300)});
+    QCOMPARE(form.atActivate, QList<QSize>{screen});
+    QVERIFY(!form.resized.isEmpty());
+    QCOMPARE(form.resized.first(), screen);
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
 }
 
 QTEST_MAIN(TestModalForm)

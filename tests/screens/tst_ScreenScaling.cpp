@@ -249,6 +249,7 @@ private Q_SLOTS:
     void mainMenuButtonsShareOnePercentage();
     void shownMaximisedAsTheProgramShowsThem_data();
     void shownMaximisedAsTheProgramShowsThem();
+    void mainMenuFillsTheScreenAfterItsStartUp();
     void controlAtLeftZeroKeepsItsPlace_data();
     void controlAtLeftZeroKeepsItsPlace();
     void buttonsTakeTheBrandsColours_data();
@@ -462,6 +463,23 @@ void TestScreenScaling::shownMaximisedAsTheProgramShowsThem()
         for (const LbButton* b : form.findChildren<LbButton*>())
             QCOMPARE(fontPixels(b), roundHalfEven(b->height() * percent / 100.0));
     });
+}
+
+// Shown as the program shows it, the main form fills the screen at once, with
+// no window manager to maximise it, and only after its start-up: so its
+// fitting starts from the start-up's 255 and every button takes the one
+// percentage found.
+void TestScreenScaling::mainMenuFillsTheScreenAfterItsStartUp()
+{
+    Station s(false);
+    s.menu.show();
+    QCOMPARE(s.menu.size(), s.menu.screen()->availableGeometry().size());
+    const int percent = s.menu.TEXTPERMIN;
+    QVERIFY2(percent > kFitFloorPercent && percent < 100, qPrintable(QString::number(percent)));
+    for (const LbButton* b : s.menu.findChildren<LbButton*>())
+        QCOMPARE(fontPixels(b), roundHalfEven(b->height() * percent / 100.0));
+    s.menu.hide();
+    QCOMPARE(s.errors.reported, QStringList());
 }
 
 void TestScreenScaling::controlAtLeftZeroKeepsItsPlace_data()
