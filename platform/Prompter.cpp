@@ -1,5 +1,8 @@
 #include "Prompter.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace {
 
 PromptHandler& currentHandler()
@@ -14,8 +17,16 @@ QMessageBox::StandardButton prompt(const PromptRequest& request)
 {
     if (const PromptHandler& handler = currentHandler())
         return handler(request);
+    // Without a window manager nothing hands the keyboard back when the box
+    // goes: the window that had it takes it back.
+    QPointer<QWidget> back = QApplication::activeWindow();
+    if (!back && request.parent)
+        back = request.parent->window();
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, request.parent);
-    return QMessageBox::StandardButton(box.exec());
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    if (back && back->isVisible())
+        back->activateWindow();
+    return answer;
 }
 
 void showMessage(const QString& text, QWidget* parent)

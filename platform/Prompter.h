@@ -5,7 +5,8 @@
 #include <functional>
 
 // Every message box of the program is shown through here, so that tests can
-// answer them. Returns the button pressed.
+// answer them. Returns the button pressed; the window that had the keyboard
+// before the box has it again.
 struct PromptRequest {
     QString text;
     QString caption;

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void handlerAnswersAndSeesRequest();
     void handlersNestAndRestore();
     void realBoxOverAModalForm();
+    void keyboardGoesBackToTheWindowBehindTheBox();
 };
 
 void TestPrompter::handlerAnswersAndSeesRequest()
@@ -70,6 +71,30 @@ void TestPrompter::realBoxOverAModalForm()
     QTimer::singleShot(0, &form, [button] { button->click(); });
     QCOMPARE(form.showModal(), int(mrOk));
     QCOMPARE(shownText, QStringLiteral("Nessun Opacimetro configurato"));
+}
+
+// Without a window manager nothing hands the keyboard back when a box goes:
+// the window that had it before takes it back itself.
+void TestPrompter::keyboardGoesBackToTheWindowBehindTheBox()
+{
+    QWidget screen;
+    screen.setWindowTitle(QStringLiteral("screen"));
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QWidget elsewhere;   // where the keyboard lands once the box has gone
+    QTimer::singleShot(0, &screen, [&] {
+        QMessageBox* box = nullptr;
+        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
+                             5000))
+            return;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 5000);
+        box->button(QMessageBox::Ok)->click();
+    });
+    showMessage(QStringLiteral("Dati Ricevuti"), &screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
 }
 
 QTEST_MAIN(TestPrompter)
