@@ -1,11 +1,11 @@
 #include "ErrorGuard.h"
 
+#include "LogCategories.h"
 #include "Prompter.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QStringList>
-#include <QtGlobal>
 
 namespace {
 
@@ -16,7 +16,7 @@ void showErrorBox(const QString& text)
     // so that a failing repaint cannot stack message boxes without end.
     static bool reporting = false;
     if (reporting) {
-        qWarning("%s", qPrintable(text));
+        qCWarning(lcStation).noquote() << text;
         return;
     }
     const QScopedValueRollback<bool> busy(reporting, true);
@@ -42,7 +42,7 @@ void reportGeneralError(const QString& text)
             currentReport()(text);
     } catch (...) {
         // The report itself failed: nothing may leave here.
-        qWarning("%s", qPrintable(text));
+        qCWarning(lcStation).noquote() << text;
     }
 }
 
