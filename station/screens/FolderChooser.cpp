@@ -11,7 +11,10 @@
 #include <QFileSystemModel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
+#include <utility>
 
 TFORMSELECTDIRECTORY::TFORMSELECTDIRECTORY(QWidget* parent)
     : ModalForm(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -56,6 +59,10 @@ TFORMSELECTDIRECTORY::TFORMSELECTDIRECTORY(QWidget* parent)
     connect(ShellComboBox1, qOverload<int>(&QComboBox::activated), this, guard([this](int index) {
                 selectFolder(ShellComboBox1->itemData(index).toString());
             }));
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { revealSelectedLater(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { revealSelectedLater(); });
+    connect(ShellTreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { m_keepSelectedInView = false; });
 }
 
 TFORMSELECTDIRECTORY::~TFORMSELECTDIRECTORY() = default;
@@ -96,6 +103,7 @@ void TFORMSELECTDIRECTORY::FormShow()
     const QFileInfo start(Path);
     if (Path.isEmpty() || !start.isDir() || !selectFolder(start.absoluteFilePath()))
         selectFolder(QDir::rootPath());
+    m_keepSelectedInView = true;
     ShellTreeView1->setFocus();
 }
 
@@ -125,6 +133,18 @@ bool TFORMSELECTDIRECTORY::selectFolder(const QString& folder)
     ShellTreeView1->setCurrentIndex(index);
     ShellTreeView1->scrollTo(index);
     return true;
+}
+
+void TFORMSELECTDIRECTORY::revealSelectedLater()
+{
+    if (!m_keepSelectedInView || std::exchange(m_revealPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_revealPending = false;
+        const QModelIndex current = ShellTreeView1->currentIndex();
+        if (m_keepSelectedInView && current.isValid())
+            ShellTreeView1->scrollTo(current);
+    });
 }
 
 // The combo lists the folders from the tree's root down to the selected one.

@@ -49,8 +49,14 @@ protected:
 private:
     // Selects the folder in the tree and shows it; false when the tree does not hold it.
     bool selectFolder(const QString& folder);
+    // Brings the selected folder into view once the tree's rows have settled.
+    void revealSelectedLater();
     void fillCombo();
 
     std::unique_ptr<Ui::TFORMSELECTDIRECTORY> ui;
     QFileSystemModel* m_model;
+    // The tree reads and sorts its folders in the background, pushing the
+    // start folder out of view: it is kept in view until the operator scrolls.
+    bool m_keepSelectedInView = false;
+    bool m_revealPending = false;
 };

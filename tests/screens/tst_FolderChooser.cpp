@@ -17,6 +17,7 @@ class TestFolderChooser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensOnAnExistingFolder();
+    void startFolderIsInView();
     void opensOnTheRootWhenThePathIsNoFolder_data();
     void opensOnTheRootWhenThePathIsNoFolder();
     void networkPathOpensOnTheNetwork_data();
@@ -54,6 +55,26 @@ void TestFolderChooser::opensOnAnExistingFolder()
         QCOMPARE(chooser.rootPath(), "");
         QCOMPARE(chooser.windowTitle(), " ");
         QVERIFY(chooser.windowFlags() & Qt::WindowStaysOnTopHint);
+    });
+}
+
+// The folder the chooser starts from is shown, not only selected, however
+// many folders come before it.
+void TestFolderChooser::startFolderIsInView()
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString folder = QDir(dir.path()).filePath("z/destinazione");
+    QVERIFY(QDir().mkpath(folder));
+    TFORMSELECTDIRECTORY chooser;
+    showOn(chooser, folder, [&] {
+        QTreeView* tree = chooser.ShellTreeView1;
+        QCOMPARE(chooser.SelectedPath(), folder);
+        // Once the folders before it have been read.
+        const auto* model = static_cast<const QFileSystemModel*>(tree->model());
+        QTRY_COMPARE(model->rowCount(model->index(dir.path())), 61);
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
     });
 }
 
