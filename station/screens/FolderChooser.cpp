@@ -59,8 +59,8 @@ TFORMSELECTDIRECTORY::TFORMSELECTDIRECTORY(QWidget* parent)
     connect(ShellComboBox1, qOverload<int>(&QComboBox::activated), this, guard([this](int index) {
                 selectFolder(ShellComboBox1->itemData(index).toString());
             }));
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { revealSelectedLater(); });
-    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { revealSelectedLater(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, guard([this] { revealSelectedLater(); }));
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, guard([this] { revealSelectedLater(); }));
     connect(ShellTreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { m_keepSelectedInView = false; });
 }
@@ -139,12 +139,12 @@ void TFORMSELECTDIRECTORY::revealSelectedLater()
 {
     if (!m_keepSelectedInView || std::exchange(m_revealPending, true))
         return;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, guard([this] {
         m_revealPending = false;
         const QModelIndex current = ShellTreeView1->currentIndex();
         if (m_keepSelectedInView && current.isValid())
             ShellTreeView1->scrollTo(current);
-    });
+    }));
 }
 
 // The combo lists the folders from the tree's root down to the selected one.
