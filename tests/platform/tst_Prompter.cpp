@@ -11,6 +11,7 @@ private Q_SLOTS:
     void handlersNestAndRestore();
     void realBoxOverAModalForm();
     void keyboardGoesBackToTheWindowBehindTheBox();
+    void keyboardGoesToAWindowOnScreenWhenNoneHadIt();
 };
 
 void TestPrompter::handlerAnswersAndSeesRequest()
@@ -94,6 +95,26 @@ void TestPrompter::keyboardGoesBackToTheWindowBehindTheBox()
         box->button(QMessageBox::Ok)->click();
     });
     showMessage(QStringLiteral("Dati Ricevuti"), &screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+}
+
+// A box shown before any window had the keyboard (an error at the start-up):
+// once it has gone, a window of the program on screen takes the keyboard.
+void TestPrompter::keyboardGoesToAWindowOnScreenWhenNoneHadIt()
+{
+    QWidget screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QApplication::setActiveWindow(nullptr);
+    QTimer::singleShot(0, &screen, [&] {
+        QMessageBox* box = nullptr;
+        if (QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
+                            5000))
+            box->button(QMessageBox::Ok)->click();
+    });
+    PromptRequest request;
+    request.text = QStringLiteral("Database non trovato");
+    prompt(request);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
 }
 
