@@ -184,6 +184,9 @@ private:
     // section 0 the idle band, section 1 the band from the threshold up.
     void showSpeedBand(int section, int from, int to);
     int idleBandLimit() const;   // NumGiriMotoreMinMis and a half, halves to even
+    // Time since an instant of the timebase's clock, in ms and in whole seconds.
+    static qint64 msSince(qint64 startMs);
+    static qint64 wholeSecondsSince(qint64 startMs);
 
 public:
     // The result file and the report (FormDisplayGasAutoResult.cpp).

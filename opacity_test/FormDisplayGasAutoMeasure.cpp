@@ -35,16 +35,6 @@ constexpr int kGaugeFullScale = 6000;
 constexpr int kBandOpacity = 230;
 constexpr int kBandMargin = 250;
 
-qint64 msSince(qint64 startMs)
-{
-    return timebase().nowMs() - startMs;
-}
-
-qint64 wholeSecondsSince(qint64 startMs)
-{
-    return msSince(startMs) / 1000;
-}
-
 } // namespace
 
 int TFORMDISPLAYGASAUTO::idleBandLimit() const

@@ -31,12 +31,17 @@ constexpr double kChamberWorkingCelsius = 76;
 constexpr double kOilTooHotCelsius = 120;
 constexpr qint64 kManualIdlePollMs = 100;
 
-qint64 wholeSecondsSince(qint64 startMs)
+} // namespace
+
+qint64 TFORMDISPLAYGASAUTO::msSince(qint64 startMs)
 {
-    return (timebase().nowMs() - startMs) / 1000;
+    return timebase().nowMs() - startMs;
 }
 
-} // namespace
+qint64 TFORMDISPLAYGASAUTO::wholeSecondsSince(qint64 startMs)
+{
+    return msSince(startMs) / 1000;
+}
 
 bool TFORMDISPLAYGASAUTO::BITATTIVO(quint8 status, quint8 n)
 {
