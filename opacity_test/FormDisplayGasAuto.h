@@ -10,10 +10,12 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QDateTime>
+#include <array>
 #include <memory>
 #include <optional>
 
 class LampButton;
+class LbStaticText;
 struct OpaResult;
 class QAction;
 class TCONNECTAPPA;
@@ -177,6 +179,7 @@ private:
     void showEngineSpeed(int rpm);
     void setStartLook();
     void setStopLook();
+    std::array<LbStaticText*, 8> liveRows() const;   // LbAccelerata1 to LbAccelerata8
     void resetLiveRows();
     // The live row of the current acceleration: its peak, green below the limit.
     void paintLiveRow(double peak);
@@ -231,7 +234,6 @@ private:
     ScopedEventHook m_hook;
 };
 
-// Inputs of the test screen, as the data-entry screen sets them.
 // Creates the test screen without an owner, sets its inputs, shows it modally
 // and frees it (with its links); returns its provaopaterminata. What the
 // screen's show or activation throws comes out.

@@ -343,12 +343,12 @@ void TFORMDISPLAYGASAUTO::showEngineSpeed(int rpm)
 
 void TFORMDISPLAYGASAUTO::setStartLook()
 {
-    looks::paintFace(*ui->StartStopOPA, looks::clGreen, looks::passLight, looks::clWhite);
+    looks::paintPass(*ui->StartStopOPA);
     ui->StartStopOPA->setText(QStringLiteral("Start"));
 }
 
 void TFORMDISPLAYGASAUTO::setStopLook()
 {
-    looks::paintFace(*ui->StartStopOPA, looks::clRed, looks::failLight, looks::clYellow);
+    looks::paintFail(*ui->StartStopOPA);
     ui->StartStopOPA->setText(QStringLiteral("Stop"));
 }
