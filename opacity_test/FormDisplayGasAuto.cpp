@@ -320,6 +320,10 @@ QString TFORMDISPLAYGASAUTO::linkError(const TCONNECTAPPA& link)
         return text(link.MessageError());
     if (!link.MsgErrore.DESCRIZIONE.isEmpty())
         return text(link.MsgErrore.DESCRIZIONE);
+    // An instrument error code: composed as the link composes its other errors.
+    if (link.LastError() == 2 && !link.MsgErrore.COMANDO.isEmpty())
+        return text(link.MsgErrore.APPA + "-(" + link.MsgErrore.COMANDO + "): COD "
+                    + link.Listadati().value(4));
     return QStringLiteral("Nessuna risposta dal comando");
 }
 
@@ -464,16 +468,17 @@ void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
         ui->RIPETIBTN->click();
 }
 
-// A running test is neither printed nor handed over: its fields are half filled.
+// A running test, also one still winding down after a Stop, is neither
+// printed nor handed over: its fields are half filled.
 void TFORMDISPLAYGASAUTO::F3ActionExecute()
 {
-    if (!inizioprovaopa)
+    if (!inizioprovaopa && runsOnStack == 0)
         ui->STAMPABTN->click();
 }
 
 void TFORMDISPLAYGASAUTO::F4ActionExecute()
 {
-    if (!inizioprovaopa)
+    if (!inizioprovaopa && runsOnStack == 0)
         ui->USCITABTN->click();
 }
 

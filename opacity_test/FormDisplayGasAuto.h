@@ -84,6 +84,13 @@ public:
     bool provaopaterminata = false; // the test has finished; read by the creator
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 
+    // Values of the run in progress, kept by the sequence.
+    bool autozeroSent = false;        // the autozero has been sent
+    bool cleaningRun = false;         // the accelerations so far are the cleaning run
+    double runMean = 0;               // mean of the run's last verdict step
+    bool accelerationStored = false;  // the current acceleration's pair was stored
+    int runsOnStack = 0;              // Start handlers not yet returned
+
     // The links to the opacimeter and to the engine-speed counter.
     TCONNECTAPPA* const CONNECTOPA;
     TCONNECTAPPA* const CONNECTRPM;
@@ -132,7 +139,53 @@ public:
     void CONNECTRPMCommandReceive();
 
     // The test sequence behind Start/Stop (FormDisplayGasAutoSequence.cpp).
+    // A press starts a test, or stops the running one (it then runs inside
+    // the first press, which winds down at its next check).
     void StartStopOPAClick();
+    // True when bit n (1 = the lowest) and the top bit of status are both set.
+    static bool BITATTIVO(quint8 status, quint8 n);
+    // One acceleration (FormDisplayGasAutoMeasure.cpp). 0: the pair was
+    // stored, or the test stopped or an exchange failed (inizioprovaopa is
+    // then false); 1: not valid, nothing stored. F_D follows the measured
+    // engine speed, E the typed one.
+    int DIAGRAMMA_OPA_F_D(bool contagiriINTERNO);
+    int DIAGRAMMA_OPA_E();
+    // The verdict step after a stored acceleration, and the summary panel
+    // (FormDisplayGasAutoVerdict.cpp).
+    void VERIFICA_ESITO();
+    void VISUALIZZA_RIEPILOGO_FINALE();
+
+private:
+    // Steps of the sequence; a failed request of the sequence itself throws
+    // TestAborted after showing the link's error.
+    struct TestAborted {};
+    void runTest();
+    void statusPass();
+    void oilTemperatureWait();
+    void autozero();
+    void accelerations();
+    void idlePhase();
+    void endSteps();
+    void showSummaryPanel();
+    void askOpacimeter(const QByteArray& command);
+    // A request inside an acceleration: false after a failure, which stops the test.
+    bool askInMeasurement(const QByteArray& command);
+    // The status byte of the last "ST" answer into statoopa; false when STATO1 is empty.
+    bool takeStatus();
+    // The engine speed in NUMGIRI as a whole number; "0000" and 0 when it is none.
+    int engineSpeed();
+    void showEngineSpeed(int rpm);
+    void setStartLook();
+    void setStopLook();
+    void resetLiveRows();
+    // The live row of the current acceleration: its peak, green below the limit.
+    void paintLiveRow(double peak);
+    // Draws one band of the speed gauge, from and to rpm, and hides the other:
+    // section 0 the idle band, section 1 the band from the threshold up.
+    void showSpeedBand(int section, int from, int to);
+    int idleBandLimit() const;   // NumGiriMotoreMinMis and a half, halves to even
+
+public:
     // The result file and the report (FormDisplayGasAutoResult.cpp).
     void SALVABTNClick();
     void STAMPABTNClick();

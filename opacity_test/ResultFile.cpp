@@ -4,6 +4,7 @@
 #include "FileLookup.h"
 #include "IniFile.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "MctcNetParse.h"
 #include "NumberText.h"
 #include "Prompter.h"
@@ -19,8 +20,6 @@
 #include <QVector>
 #include <algorithm>
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcResult, "kestrova.result", QtWarningMsg)
 
 namespace {
 

@@ -11,8 +11,6 @@
 struct TStationState;
 class QWidget;
 
-Q_DECLARE_LOGGING_CATEGORY(lcResult)
-
 // The result file "referto.opa" that the test screen writes in the program
 // folder, its copy for the line software, and the removal of the booking.
 

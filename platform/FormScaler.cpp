@@ -1,6 +1,7 @@
 #include "FormScaler.h"
 
 #include "ErrorGuard.h"
+#include "LogCategories.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -24,8 +25,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcLayout, "kestrova.layout")
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "FormScaler.h"
 #include "IniFile.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
@@ -24,8 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStation, "kestrova.station")
 
 const QString kBooking = QStringLiteral("Prenotazione");
 const QString kRegistration = QStringLiteral("DatiLibrettoVeicolo");

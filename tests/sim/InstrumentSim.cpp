@@ -253,6 +253,7 @@ void InstrumentSim::run()
                 const QByteArray frame = m_pending;
                 m_pending.clear();
                 handle(frame);
+                ++m_handled;
             }
         }
     }
@@ -393,6 +394,7 @@ void InstrumentSim::writeAll(const QByteArray& data)
         const ssize_t n = ::write(m_master, data.constData() + done, size_t(data.size() - done));
         if (n >= 0) {
             done += n;
+            m_written += n;
             continue;
         }
         if (errno == EINTR)

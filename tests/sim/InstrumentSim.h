@@ -123,6 +123,10 @@ public:
     // Valid requests received so far, as framed (STX..ETX).
     QByteArrayList requests() const;
     int requestCount() const;
+    // Frames dealt with so far, answered or not, and the bytes written back:
+    // a test clock waits for these before it lets time pass.
+    int handledCount() const { return m_handled; }
+    qint64 bytesWritten() const { return m_written; }
 
     // The fields after the header with which the instrument answers command.
     QByteArrayList answerFields(const QByteArray& command) const;
@@ -146,6 +150,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<int> m_handled{0};
+    std::atomic<qint64> m_written{0};
 
     mutable std::mutex m_lock;
     Values m_values;

@@ -1,0 +1,168 @@
+// Whole tests by the source of the engine speed: the opacimeter's own (a
+// truck judged by its smoke), a speed typed by the operator, and a counter
+// that falls silent in the idle phase.
+#include "WholeTestStation.h"
+
+#include "NumDisplay.h"
+
+#include <QComboBox>
+
+namespace {
+
+// The pedal goes down only when the test says so: the operator floors it when told.
+void pedalOnlyWhenPressed(WholeTestStation& t)
+{
+    SimEngine::Script s = t.engine->script();
+    s.pedalDelayMs = 24 * 3600 * 1000;
+    t.engine->setScript(s);
+}
+
+// No counter answers, the oil temperature comes from the opacimeter, and the
+// cleaning run would pass: 2.0, 2.5, 2.4.
+void withoutCounter(WholeTestStation& t)
+{
+    silence(t.station.rpm);
+    t.vehicle.temperaturainterna = true;
+    t.setPeaks({2.0, 2.5, 2.4});
+    pedalOnlyWhenPressed(t);
+}
+
+// Each time the screen asks for the typed speed: pedal down, then the speed typed with F1.
+void typeSpeedWhenAsked(WholeTestStation& t, const QString& speed, int occurrence = 0)
+{
+    t.when(QStringLiteral("Accelerare oltre 3500 giri"), [&t, speed] {
+        t.engine->pressPedal();
+        t.clock.after(2000, [&t, speed] { t.typeManually(Qt::Key_F1, speed); });
+    }, occurrence);
+}
+
+} // namespace
+
+class TestWholeTestSpeeds : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void truckWithTheOpacimetersSpeed();
+    void manualSpeedRun();
+    void typedSpeedServesOneAcceleration();
+    void counterSilentInTheIdlePhase();
+};
+
+// A heavy truck whose engine never reaches the threshold: its smoke above the
+// truck threshold makes each acceleration count.
+void TestWholeTestSpeeds::truckWithTheOpacimetersSpeed()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.vehicle.contagiriinterno = true;
+    t.vehicle.CATEGORIA = QStringLiteral("AUTOCARRO");
+    t.vehicle.weightClass = QStringLiteral("PESANTE");
+    t.vehicle.SOGLIAOPACITA = 1.45;   // passed near the top of each acceleration
+    SimEngine::Script s = t.engine->script();
+    s.peakRpm = 1250;
+    s.peaks = {1.6, 1.7, 1.5};
+    t.engine->setScript(s);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("LBMEDIA"), QStringLiteral("1.60"));
+    QCOMPARE(t.screen->numeroGiriMax, 1600);
+    QCOMPARE(t.screen->valoriopa[2].opacita, 1.7);
+    QCOMPARE(t.screen->valoriopa[2].giri, 1250.0);
+    QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("1250"));
+    QCOMPARE(t.caption("LBTOLIO"), QStringLiteral("85.3"));   // the opacimeter's oil temperature
+    QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Accelerare oltre 1300 giri", "Mantenere costante numero giri",
+                             "Picco memorizzato", "Portare il motore al minimo dei giri."}));
+    QCOMPARE(t.station.rpm.requestCount(), 0);
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("AUTOMATICO"));
+}
+
+// The counter silent from the start: every acceleration's speed is typed.
+void TestWholeTestSpeeds::manualSpeedRun()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    withoutCounter(t);
+    typeSpeedWhenAsked(t, QStringLiteral("3300"));
+    QVERIFY(t.open());
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("MANUALE"));
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("LBMEDIA"), QStringLiteral("2.30"));
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(t.screen->valoriopa[i].giri, 3300.0);
+    QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("3300"));
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->valoreCaption(), QStringLiteral("0"));
+    QCOMPARE(t.screen->NUMGIRI, QStringLiteral("0"));
+    QCOMPARE(t.screen->girimanuali, 0);
+    QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Mantenere il minino per 3 s", "Accelerare oltre 3500 giri",
+                             "Picco memorizzato", "2ª accelerata di pulizia.", "Accelerare oltre 3500 giri",
+                             "3ª accelerata di pulizia.", "PROVA TERMINATA"}));
+    QCOMPARE(t.lines.filter(QStringLiteral("Accelerata non valida")).size(), 0);
+}
+
+// The speed typed for the first acceleration is not taken again by the second.
+void TestWholeTestSpeeds::typedSpeedServesOneAcceleration()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    withoutCounter(t);
+    typeSpeedWhenAsked(t, QStringLiteral("3300"), 1);
+    t.when(QStringLiteral("Accelerare oltre 3500 giri"), [&] { t.engine->pressPedal(); }, 2);
+    t.when(QStringLiteral("2ª accelerata di pulizia."), [&] { t.press(Qt::Key_F5); }, 0, 40000);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.screen->numAccelerate, 2);
+    QCOMPARE(t.screen->valoriopa[1].giri, 3300.0);
+    QCOMPARE(t.screen->valoriopa[2].giri, 0.0);
+    QCOMPARE(t.screen->valoriopa[2].opacita, 0.0);
+    QCOMPARE(t.lines.filter(QStringLiteral("Picco memorizzato")).size(), 1);
+    QVERIFY(!t.screen->ESITOPOSITIVO);
+    QCOMPARE(t.caption("ESITOFINALE"), QString());
+    QCOMPARE(t.caption("ACCELERATA2"), QStringLiteral("0.00"));
+}
+
+// The counter stops answering in the first idle phase: the speed becomes
+// manual there, and the operator types it from then on.
+void TestWholeTestSpeeds::counterSilentInTheIdlePhase()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    WholeTestStation::silentFrom(t.station.rpm, 1, "VA", 1);
+    t.setPeaks({2.0, 2.5, 2.4});
+    pedalOnlyWhenPressed(t);
+    typeSpeedWhenAsked(t, QStringLiteral("3400"));
+    QVERIFY(t.open());
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("AUTOMATICO"));
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("MANUALE"));
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("3400"));
+    QCOMPARE(t.station.messages, QStringList());   // the counter's silence shows no box
+    // The first idle phase's request written four times, and no more after it.
+    const QByteArrayList asked = commandsOf(t.station.rpm);
+    const qsizetype firstSilent = asked.size() - 4;
+    QCOMPARE(asked.mid(firstSilent), QByteArrayList(4, "VA"));
+    QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Mantenere il minino per 3 s", "Accelerare oltre 3500 giri",
+                             "PROVA TERMINATA"}));
+}
+
+QTEST_MAIN(TestWholeTestSpeeds)
+#include "tst_WholeTestSpeeds.moc"

@@ -1,0 +1,357 @@
+// Whole tests that do not reach a verdict: Stop in each phase, instruments
+// that fail, presses of Start that must not start anything, and Esc.
+#include "WholeTestStation.h"
+
+#include "LbButton.h"
+#include "NumDisplay.h"
+#include "NumberText.h"
+
+namespace {
+
+bool startLook(WholeTestStation& t)
+{
+    auto* button = t.control<LbButton>("StartStopOPA");
+    return button->text() == QLatin1String("Start") && button->color() == QColor(0, 128, 0)
+        && button->lightColor() == QColor(0, 185, 0) && button->fontColor() == QColor(Qt::white);
+}
+
+// The summary of a run that ended without a verdict, with these rows and the
+// mean of its last verdict step.
+void checkSummaryWithoutVerdict(WholeTestStation& t, const QStringList& rows, double mean = 0)
+{
+    QVERIFY(!t.gaveUp);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QVERIFY(t.screen->provaopaterminata);
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(!t.screen->ESITOPOSITIVO);
+    QVERIFY(!t.screen->ESITONEGATIVO);
+    QCOMPARE(t.caption("ESITOFINALE"), QString());
+    QCOMPARE(t.control<LbStaticText>("ESITOFINALE")->color(), QColor(192, 192, 192));
+    QCOMPARE(t.control<LbStaticText>("LBMEDIA")->color(), QColor(Qt::white));
+    QCOMPARE(t.caption("LBMEDIA"), FormatFloat(QStringLiteral("#0.00"), mean));
+    QCOMPARE(t.screen->OPACITAMEDIA, mean);
+    QCOMPARE(t.screen->numAccelerate, rows.size());
+    for (int i = 1; i <= 8; ++i) {
+        auto* value = t.control<LbStaticText>(("ACCELERATA" + QByteArray::number(i)).constData());
+        QCOMPARE(!value->isHidden(), i <= rows.size());
+        if (i <= rows.size())
+            QCOMPARE(value->caption(), rows[i - 1]);
+    }
+    QVERIFY(startLook(t));
+    QVERIFY(t.showedInOrder({"PROVA INTERROTTA"}));
+    QCOMPARE(commandsOf(t.station.opa).last(), QByteArray("SB"));
+}
+
+// A cleaning run that passes, to its summary.
+bool positiveRunToSummary(WholeTestStation& t)
+{
+    t.setPeaks({2.0, 2.5, 2.4});
+    if (!t.open())
+        return false;
+    t.press(Qt::Key_F5);
+    return t.caption("ESITOFINALE") == QLatin1String("POSITIVO");
+}
+
+void stopWhen(WholeTestStation& t, const QString& prefix, int occurrence = 1, qint64 afterMs = 0)
+{
+    t.when(prefix, [&t] { t.press(Qt::Key_F5); }, occurrence, afterMs);
+}
+
+} // namespace
+
+class TestWholeTestStops : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void stopWhileWarmingUpAfterAnEarlierVerdict();
+    void stopDuringTheOilWait();
+    void stopInTheIdlePhaseIsNotJudged();
+    void stopAfterADiscardedCleaningRun();
+    void stopInTheMeasurement();
+    void stopAtTheQuestion();
+    void stopWithTheOpacimeterInStandBy();
+    void opacimeterSilentMidMeasurement();
+    void failedRequestRestoresStart_data();
+    void failedRequestRestoresStart();
+    void statusWithoutByte_data();
+    void statusWithoutByte();
+    void startOnTheSummaryIsIgnored();
+    void escClosesOnceTheTestHasEnded();
+};
+
+// A stopped run shows none of the earlier run's verdict, mean or speeds.
+void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    QVERIFY(positiveRunToSummary(t));
+    t.press(Qt::Key_F1);   // "[F1]Ripeti"
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    // The opacimeter warms up again, and is stopped there.
+    t.station.opa.followEngine(t.engine, {100, false, 1});
+    stopWhen(t, QStringLiteral("Riscaldamento in corso... "), 4);
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {});
+    QCOMPARE(t.screen->maxPiccoGiri, 0);
+    QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("0"));
+    QCOMPARE(t.screen->NumGiriMotoreMinMis, 1000);
+}
+
+void TestWholeTestStops::stopDuringTheOilWait()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.engine->setOilTemperature(60);
+    stopWhen(t, QStringLiteral("Portare la temperatura oltre 80° C"), 1, 5000);
+    // While the stopped run still winds down, a further press starts nothing
+    // and the result is not handed over.
+    t.when(QStringLiteral("Non inserire la sonda"), [&] {
+        t.press(Qt::Key_F5);
+        t.press(Qt::Key_F4);
+    }, 1, 1000);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {});
+    QVERIFY(t.showedInOrder({"Portare la temperatura oltre 80° C", "Non inserire la sonda", "Autozero in corso...",
+                             "PROVA INTERROTTA"}));
+    QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
+    QVERIFY(t.screen->isVisible());
+    QCOMPARE(t.control<TNumDisplay>("PANELTEMPOLIOOPA")->valoreCaption(), QStringLiteral("60.0"));
+    const QByteArrayList sent = commandsOf(t.station.opa);
+    QCOMPARE(sent.count("AZ"), 1);
+    QCOMPARE(sent.mid(sent.lastIndexOf("AZ")), QByteArrayList({"AZ", "ST", "SB"}));
+}
+
+// Stopped in the third idle phase after 2.0 and 2.4: the empty third pair is not judged.
+void TestWholeTestStops::stopInTheIdlePhaseIsNotJudged()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.setPeaks({2.0, 2.4});
+    stopWhen(t, QStringLiteral("Mantenere il minino per 3 s"), 3, 1000);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"});
+    QCOMPARE(t.screen->NumGiriMotoreMinMis, 800);   // kept by the Stop
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+// After a discarded cleaning run, a measuring run stopped at its second
+// acceleration shows no value of the cleaning run as its own.
+void TestWholeTestStops::stopAfterADiscardedCleaningRun()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.setPeaks({2.0, 2.6, 1.0, 2.2});
+    stopWhen(t, QStringLiteral("2ª accelerata"), 2, 1500);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {"2.20", "0.00"});
+}
+
+void TestWholeTestStops::stopInTheMeasurement()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    stopWhen(t, QStringLiteral("Accelerare oltre 3200 giri"), 1, 500);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {"0.00"});
+    QVERIFY(t.showedInOrder({"Accelerare oltre 3200 giri", "Accelerata non valida.", "PROVA INTERROTTA"}));
+    QCOMPARE(t.caption("LbAccelerata1"), QStringLiteral("0.00"));
+}
+
+void TestWholeTestStops::stopAtTheQuestion()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.setPeaks({3.0});
+    stopWhen(t, QStringLiteral("Esito negativo"), 1, 5000);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, QStringList(6, QStringLiteral("3.00")), 3.0);
+    QVERIFY(t.screen->tastoPremuto.isEmpty());
+    QCOMPARE(t.lines.filter(QStringLiteral("7ª accelerata")).size(), 0);
+}
+
+// The opacimeter already in stand-by when the stopped run ends: no summary.
+void TestWholeTestStops::stopWithTheOpacimeterInStandBy()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.status.warmupPolls = 100;
+    t.when(QStringLiteral("Riscaldamento in corso... "), [&] {
+        t.press(Qt::Key_F5);
+        t.station.opa.setAnswer("ST", {QByteArray(1, char(InstrumentSim::StatusStandBy))});
+    }, 2);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    QVERIFY(!t.screen->provaopaterminata);
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(startLook(t));
+    QCOMPARE(t.caption("MESSAGGIOOPERATOREOPA"), QStringLiteral("PROVA INTERROTTA"));
+    QCOMPARE(commandsOf(t.station.opa).count("SB"), 0);
+}
+
+// Silent from the third "VA" of the second acceleration: the measurement
+// fails, the end steps fail too, and no summary follows.
+void TestWholeTestStops::opacimeterSilentMidMeasurement()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    WholeTestStation::silentFrom(t.station.opa, 2, "VA", 3);
+    t.setPeaks({2.0, 2.5});
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList(2, QStringLiteral("Nessuna risposta dal comando")));
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(!t.screen->provaopaterminata);
+    QVERIFY(!t.screen->ESITOPOSITIVO && !t.screen->ESITONEGATIVO);
+    QCOMPARE(t.screen->numAccelerate, 2);
+    QCOMPARE(t.screen->valoriopa[2].opacita, 0.0);
+    QVERIFY(startLook(t));
+    QVERIFY(t.showedInOrder({"2ª accelerata di pulizia.", "Accelerare oltre 3200 giri", "PROVA INTERROTTA"}));
+}
+
+void TestWholeTestStops::failedRequestRestoresStart_data()
+{
+    QTest::addColumn<QByteArrayList>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("instrument error code") << QByteArrayList{"COD", "E12"} << "OPA-(ST): COD E12";
+    QTest::newRow("refused") << QByteArrayList{QByteArray(1, '\x15')} << "OPA-(ST): NAK";
+}
+
+// The box says what failed, the button is Start again, and Start runs a new test.
+void TestWholeTestStops::failedRequestRestoresStart()
+{
+    QFETCH(QByteArrayList, answer);
+    QFETCH(QString, shown);
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    QVERIFY(t.open());
+    t.station.opa.setAnswer("ST", answer);
+
+    t.press(Qt::Key_F5);
+
+    QCOMPARE(t.station.messages, QStringList{shown});
+    QVERIFY(startLook(t));
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    QCOMPARE(t.caption("MESSAGGIOOPERATOREOPA"), QStringLiteral("Inizio procedura di misura..."));
+
+    t.station.opa.clearAnswer("ST");
+    stopWhen(t, QStringLiteral("Riscaldamento in corso... "));
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {});
+    QCOMPARE(t.station.messages.size(), 1);
+}
+
+void TestWholeTestStops::statusWithoutByte_data()
+{
+    QTest::addColumn<QByteArray>("stato");
+    QTest::addColumn<int>("statoopa");   // the status byte kept
+    QTest::newRow("empty: no byte") << QByteArray() << 0;
+    QTest::newRow("top bit clear") << QByteArray("\x10") << 0x10;
+}
+
+// Polled on, and nothing else asked, until Stop; the end steps then leave it in stand-by.
+void TestWholeTestStops::statusWithoutByte()
+{
+    QFETCH(QByteArray, stato);
+    QFETCH(int, statoopa);
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    QVERIFY(t.open());
+    t.station.opa.setAnswer("ST", {stato});
+    const int before = t.station.opa.requestCount();
+    t.clock.after(10000, [&] { t.press(Qt::Key_F5); });
+
+    t.press(Qt::Key_F5);
+
+    checkSummaryWithoutVerdict(t, {});
+    const QByteArrayList sent = commandsOf(t.station.opa).mid(before);
+    QVERIFY(sent.size() >= 10);
+    // Passes of "@RD" and "ST", then the end steps' "ST" and "SB".
+    for (qsizetype i = 0; i + 2 < sent.size(); ++i)
+        QCOMPARE(sent[i], i % 2 ? QByteArray("ST") : QByteArray("@RD"));
+    QCOMPARE(sent.mid(sent.size() - 2), QByteArrayList({"ST", "SB"}));
+    QCOMPARE(t.screen->statoopa, statoopa);
+    QCOMPARE(t.lines.mid(t.lineIndex(QStringLiteral("Inizio"))),
+             QStringList({"Inizio procedura di misura...", "PROVA INTERROTTA"}));
+}
+
+void TestWholeTestStops::startOnTheSummaryIsIgnored()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    QVERIFY(positiveRunToSummary(t));
+    const int asked = t.station.opa.requestCount();
+
+    t.press(Qt::Key_F5);
+
+    QCOMPARE(t.station.opa.requestCount(), asked);
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QVERIFY(t.screen->ESITOPOSITIVO);
+    QCOMPARE(t.screen->valoriopa[2].opacita, 2.5);
+    QCOMPARE(t.caption("ACCELERATA3"), QStringLiteral("2.40"));
+    QCOMPARE(t.screen->numAccelerate, 3);
+}
+
+// Esc during a test marks the modal screen to close; it closes once the test has ended.
+void TestWholeTestStops::escClosesOnceTheTestHasEnded()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.setPeaks({2.0, 2.5, 2.4});
+    QVERIFY(t.open());
+    t.screen->hide();
+    bool visibleAtTheEnd = false;
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] { visibleAtTheEnd = t.screen->isVisible(); });
+    t.when(QStringLiteral("2ª accelerata di pulizia."), [&] { t.press(Qt::Key_Escape); }, 1, 500);
+    // Shown modally again; the operator presses F5 once it is up.
+    t.clock.after(1000, [&] { t.press(Qt::Key_F5); });
+
+    const int result = t.screen->showModal();
+
+    QCOMPARE(result, int(mrCancel));
+    QVERIFY(visibleAtTheEnd);
+    QVERIFY(!t.screen->isVisible());
+    QVERIFY(t.screen->ESITOPOSITIVO);
+    QVERIFY(t.screen->provaopaterminata);
+}
+
+QTEST_MAIN(TestWholeTestStops)
+#include "tst_WholeTestStops.moc"
