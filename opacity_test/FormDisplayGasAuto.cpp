@@ -9,6 +9,7 @@
 #include "LevelBar.h"
 #include "LibMctcNet.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
@@ -31,8 +32,6 @@ static void initLampPictures()
 }
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTestScreen, "kestrova.test")
 
 const QString kGreenLamp = QStringLiteral("verde.png");
 const QString kRedLamp = QStringLiteral("rosso.png");
@@ -343,7 +342,7 @@ bool TFORMDISPLAYGASAUTO::VALORI_CONTAGIRI(QString& numgiri)
             return true;
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTestScreen) << "engine speed not read:" << e.what();
+        qCWarning(lcTest) << "engine speed not read:" << e.what();
     }
     numgiri = QStringLiteral("0000");
     return false;
@@ -364,10 +363,10 @@ bool TFORMDISPLAYGASAUTO::VALORI_TEMPERATURA(QString& tempOlio)
                 return true;
             }
         } catch (const std::exception& e) {
-            qCWarning(lcTestScreen) << "oil temperature not read:" << e.what();
+            qCWarning(lcTest) << "oil temperature not read:" << e.what();
         }
     } else {
-        qCWarning(lcTestScreen) << "no oil-temperature request for device type" << device;
+        qCWarning(lcTest) << "no oil-temperature request for device type" << device;
     }
     tempOlio = QStringLiteral("00.0");
     return false;

@@ -9,7 +9,7 @@
 
 #include <QByteArrayList>
 #include <QString>
-#include <QTime>
+#include <QDateTime>
 #include <memory>
 #include <optional>
 
@@ -79,8 +79,8 @@ public:
     int maxPiccoGiri = 0;           // highest peak engine speed
     double TEMPERATURAOLIO = 0;     // oil temperature of the test, °C
     double OPACITAMEDIA = 0;        // mean opacity of the verdict
-    QTime inizioMisura;             // Start pressed
-    QTime fineMisura;               // summary shown
+    QDateTime inizioMisura;         // Start pressed
+    QDateTime fineMisura;           // summary shown; null until a run ends
     bool provaopaterminata = false; // the test has finished; read by the creator
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 

@@ -8,22 +8,6 @@
 
 #include "ui_FormDisplayGasAuto.h"
 
-namespace {
-
-// The run's clock readings as the result file takes them: date and time.
-[[maybe_unused]] QDateTime moment(const QDateTime& when)
-{
-    return when;
-}
-
-// A time of day alone belongs to today.
-[[maybe_unused]] QDateTime moment(const QTime& when)
-{
-    return when.isValid() ? QDateTime(timebase().localNow().date(), when) : QDateTime();
-}
-
-} // namespace
-
 OpaResult TFORMDISPLAYGASAUTO::currentResult() const
 {
     OpaResult r;
@@ -42,8 +26,8 @@ OpaResult TFORMDISPLAYGASAUTO::currentResult() const
     r.OPACITAMEDIA = OPACITAMEDIA;
     r.numeroGiriMax = numeroGiriMax;
     r.ESITOPOSITIVO = ESITOPOSITIVO;
-    r.inizioMisura = moment(inizioMisura);
-    r.fineMisura = moment(fineMisura);
+    r.inizioMisura = inizioMisura;
+    r.fineMisura = fineMisura;
     r.takeFromMainForm(m_state);
     return r;
 }

@@ -76,7 +76,8 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     autozeroSent = false;
     cleaningRun = false;
     accelerationStored = false;
-    inizioMisura = timebase().localNow().time();
+    inizioMisura = timebase().localNow();
+    fineMisura = QDateTime();
     setStopLook();
     for (int i = 1; i <= valoriopa.size(); ++i)
         valoriopa[i] = {};
@@ -314,7 +315,7 @@ void TFORMDISPLAYGASAUTO::endSteps()
 void TFORMDISPLAYGASAUTO::showSummaryPanel()
 {
     inizioprovaopa = false;
-    fineMisura = timebase().localNow().time();
+    fineMisura = timebase().localNow();
     ui->PANELPROVAOPA->hide();
     ui->PANELRIEPILOGO->show();
     VISUALIZZA_RIEPILOGO_FINALE();

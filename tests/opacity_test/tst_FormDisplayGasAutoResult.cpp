@@ -39,27 +39,11 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The screen keeps the run's moments either as date and time or as a time of day.
-[[maybe_unused]] void setMoment(QDateTime& field, const QDateTime& when)
+// A run that ended a minute before midnight.
+void endBeforeMidnight(TFORMDISPLAYGASAUTO& s)
 {
-    field = when;
-}
-[[maybe_unused]] void setMoment(QTime& field, const QDateTime& when)
-{
-    field = when.time();
-}
-
-// A run that ended a minute before midnight; false when the screen keeps no date to end it on.
-template <class Screen>
-bool endBeforeMidnight(Screen& s)
-{
-    if constexpr (std::is_same_v<decltype(s.fineMisura), QDateTime>) {
-        s.inizioMisura = QDateTime(QDate(2024, 3, 4), QTime(23, 58, 1));
-        s.fineMisura = QDateTime(QDate(2024, 3, 4), QTime(23, 59, 59));
-        return true;
-    } else {
-        return false;
-    }
+    s.inizioMisura = QDateTime(QDate(2024, 3, 4), QTime(23, 58, 1));
+    s.fineMisura = QDateTime(QDate(2024, 3, 4), QTime(23, 59, 59));
 }
 
 // A station with its folders, database and configuration row; a booking
@@ -145,8 +129,8 @@ public:
         s.OPACITAMEDIA = (2.0 + 2.5 + 2.4) / 3;
         s.ESITOPOSITIVO = true;
         s.provaopaterminata = true;
-        setMoment(s.inizioMisura, QDateTime(QDate(2024, 3, 5), QTime(10, 31, 40)));
-        setMoment(s.fineMisura, QDateTime(QDate(2024, 3, 5), QTime(10, 35, 12)));
+        s.inizioMisura = QDateTime(QDate(2024, 3, 5), QTime(10, 31, 40));
+        s.fineMisura = QDateTime(QDate(2024, 3, 5), QTime(10, 35, 12));
         panel("PANELPROVAOPA")->hide();
         panel("PANELRIEPILOGO")->show();
     }
@@ -263,8 +247,7 @@ void TestFormDisplayGasAutoResult::measurementDateIsTheDayTheRunEnded()
     REQUIRE_ACTIVE(r);
     r.finishRun();
     // Ended before midnight, saved after it.
-    if (!endBeforeMidnight(*r.screen))
-        QSKIP("the screen keeps the time of day of the run only");
+    endBeforeMidnight(*r.screen);
     r.press(Qt::Key_F2);
     QCOMPARE(r.result("DataMisura"), QStringLiteral("04032024"));
     QCOMPARE(r.result("InizioMisura"), QStringLiteral("235801"));
