@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
@@ -128,6 +129,9 @@ int ModalForm::showModal()
     m_modalResult = mrNone;
     m_inModalLoop = true;
     onShow();
+    // A maximised form covers its screen also where no window manager maximises it.
+    if ((windowState() & Qt::WindowMaximized) && screen())
+        setGeometry(screen()->availableGeometry());
     show();
     activateWindow();
     repaint();

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void formDeletedInLoopEndsIt();
     void showAndActivateRunInOrderAroundTheShowing();
     void activationErrorLeavesShowModalAndHides();
+    void maximisedFormCoversItsScreen();
 };
 
 namespace {
@@ -267,6 +268,30 @@ void TestModalForm::activationErrorLeavesShowModalAndHides()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.showModal());
     QVERIFY(!form.isVisible());
     QVERIFY(!form.inModalLoop());
+}
+
+// The size a form has when it is first shown, before any window manager acts.
+class SizeAtShow : public ModalForm {
+public:
+    QSize atShow;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (atShow.isEmpty())
+            atShow = size();
+        ModalForm::showEvent(event);
+    }
+};
+
+void TestModalForm::maximisedFormCoversItsScreen()
+{
+    SizeAtShow form;
+    form.resize(300, 200);
+    form.setWindowState(Qt::WindowMaximized);
+    inLoop(&form, [&] { form.setModalResult(mrOk); });
+    form.showModal();
+    QCOMPARE(form.atShow, form.screen()->availableGeometry().size());
 }
 
 QTEST_MAIN(TestModalForm)
