@@ -10,10 +10,12 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QDateTime>
+#include <array>
 #include <memory>
 #include <optional>
 
 class LampButton;
+class LbStaticText;
 struct OpaResult;
 class QAction;
 class TCONNECTAPPA;
@@ -177,6 +179,7 @@ private:
     void showEngineSpeed(int rpm);
     void setStartLook();
     void setStopLook();
+    std::array<LbStaticText*, 8> liveRows() const;   // LbAccelerata1 to LbAccelerata8
     void resetLiveRows();
     // The live row of the current acceleration: its peak, green below the limit.
     void paintLiveRow(double peak);
@@ -184,6 +187,9 @@ private:
     // section 0 the idle band, section 1 the band from the threshold up.
     void showSpeedBand(int section, int from, int to);
     int idleBandLimit() const;   // NumGiriMotoreMinMis and a half, halves to even
+    // Time since an instant of the timebase's clock, in ms and in whole seconds.
+    static qint64 msSince(qint64 startMs);
+    static qint64 wholeSecondsSince(qint64 startMs);
 
 public:
     // The result file and the report (FormDisplayGasAutoResult.cpp).
@@ -228,7 +234,6 @@ private:
     ScopedEventHook m_hook;
 };
 
-// Inputs of the test screen, as the data-entry screen sets them.
 // Creates the test screen without an owner, sets its inputs, shows it modally
 // and frees it (with its links); returns its provaopaterminata. What the
 // screen's show or activation throws comes out.

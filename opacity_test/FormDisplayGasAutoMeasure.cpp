@@ -35,16 +35,6 @@ constexpr int kGaugeFullScale = 6000;
 constexpr int kBandOpacity = 230;
 constexpr int kBandMargin = 250;
 
-qint64 msSince(qint64 startMs)
-{
-    return timebase().nowMs() - startMs;
-}
-
-qint64 wholeSecondsSince(qint64 startMs)
-{
-    return msSince(startMs) / 1000;
-}
-
 } // namespace
 
 int TFORMDISPLAYGASAUTO::idleBandLimit() const
@@ -68,10 +58,15 @@ void TFORMDISPLAYGASAUTO::showSpeedBand(int section, int from, int to)
     }
 }
 
+std::array<LbStaticText*, 8> TFORMDISPLAYGASAUTO::liveRows() const
+{
+    return {ui->LbAccelerata1, ui->LbAccelerata2, ui->LbAccelerata3, ui->LbAccelerata4,
+            ui->LbAccelerata5, ui->LbAccelerata6, ui->LbAccelerata7, ui->LbAccelerata8};
+}
+
 void TFORMDISPLAYGASAUTO::resetLiveRows()
 {
-    for (LbStaticText* row : {ui->LbAccelerata1, ui->LbAccelerata2, ui->LbAccelerata3, ui->LbAccelerata4,
-                              ui->LbAccelerata5, ui->LbAccelerata6, ui->LbAccelerata7, ui->LbAccelerata8}) {
+    for (LbStaticText* row : liveRows()) {
         row->setCaption(QStringLiteral("0.00"));
         looks::paintBlank(*row);
     }
@@ -80,9 +75,7 @@ void TFORMDISPLAYGASAUTO::resetLiveRows()
 // Compared as displayed, with two decimals: 2.496 shows 2.50, red at a limit of 2.5.
 void TFORMDISPLAYGASAUTO::paintLiveRow(double peak)
 {
-    LbStaticText* const rows[] = {ui->LbAccelerata1, ui->LbAccelerata2, ui->LbAccelerata3, ui->LbAccelerata4,
-                                  ui->LbAccelerata5, ui->LbAccelerata6, ui->LbAccelerata7, ui->LbAccelerata8};
-    LbStaticText* row = rows[numAccelerate - 1];
+    LbStaticText* row = liveRows().at(std::size_t(numAccelerate - 1));
     row->setCaption(FormatFloat(QStringLiteral("#0.00"), peak));
     if (belowLimit(VALORE_NUMERICO(row->caption()), LIMITEK))
         looks::paintPass(*row);

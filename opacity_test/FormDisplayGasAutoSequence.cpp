@@ -31,12 +31,17 @@ constexpr double kChamberWorkingCelsius = 76;
 constexpr double kOilTooHotCelsius = 120;
 constexpr qint64 kManualIdlePollMs = 100;
 
-qint64 wholeSecondsSince(qint64 startMs)
+} // namespace
+
+qint64 TFORMDISPLAYGASAUTO::msSince(qint64 startMs)
 {
-    return (timebase().nowMs() - startMs) / 1000;
+    return timebase().nowMs() - startMs;
 }
 
-} // namespace
+qint64 TFORMDISPLAYGASAUTO::wholeSecondsSince(qint64 startMs)
+{
+    return msSince(startMs) / 1000;
+}
 
 bool TFORMDISPLAYGASAUTO::BITATTIVO(quint8 status, quint8 n)
 {
@@ -338,12 +343,12 @@ void TFORMDISPLAYGASAUTO::showEngineSpeed(int rpm)
 
 void TFORMDISPLAYGASAUTO::setStartLook()
 {
-    looks::paintFace(*ui->StartStopOPA, looks::clGreen, looks::passLight, looks::clWhite);
+    looks::paintPass(*ui->StartStopOPA);
     ui->StartStopOPA->setText(QStringLiteral("Start"));
 }
 
 void TFORMDISPLAYGASAUTO::setStopLook()
 {
-    looks::paintFace(*ui->StartStopOPA, looks::clRed, looks::failLight, looks::clYellow);
+    looks::paintFail(*ui->StartStopOPA);
     ui->StartStopOPA->setText(QStringLiteral("Stop"));
 }

@@ -45,9 +45,9 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
             numAccelerate = 0;
             cleaningRun = false;
             runMean = 0;
-            for (int i = 1; i <= kCleaningRun; ++i)
+            for (int i = 1; i <= kCleaningRun; ++i) {
                 valoriopa[i] = {};
-            for (LbStaticText* row : {ui->LbAccelerata1, ui->LbAccelerata2, ui->LbAccelerata3}) {
+                LbStaticText* row = liveRows().at(std::size_t(i - 1));
                 row->setCaption(QStringLiteral("00,00"));
                 looks::paintBlank(*row);
             }

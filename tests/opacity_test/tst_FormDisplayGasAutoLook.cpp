@@ -1,5 +1,5 @@
-// The test screen as the operator sees it: its design, and pictures of both
-// panels at the design size and maximised on a large screen.
+// The test screen as the operator sees it: its design as stored. Its scaling
+// and pictures are in tst_TestScreenScaling.
 #include "TestScreenStation.h"
 
 #include "DialGauge.h"
@@ -9,40 +9,11 @@
 #include "NumDisplay.h"
 
 #include <QComboBox>
-#include <QDir>
-
-namespace {
-
-// Where the pictures go: with the other screens' pictures, beside the test program.
-QString pictureFolder()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QLatin1String("/layout-screens");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Every visible control lies inside its parent and inside the window.
-void checkInside(QWidget& screen)
-{
-    for (QWidget* w : screen.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&screen) || !w->parentWidget() || w->isWindow())
-            continue;
-        const QRect inParent = w->geometry();
-        QVERIFY2(w->parentWidget()->rect().contains(inParent),
-                 qPrintable(w->objectName() + QLatin1String(" leaves its parent")));
-    }
-}
-
-} // namespace
 
 class TestFormDisplayGasAutoLook : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void designAsStored();
-    void controlsStayInside_data();
-    void controlsStayInside();
-    void pictures_data();
-    void pictures();
 };
 
 void TestFormDisplayGasAutoLook::designAsStored()
@@ -143,70 +114,6 @@ void TestFormDisplayGasAutoLook::designAsStored()
     QCOMPARE(child<LbStaticText>(*screen, "lblvaloriopacita")->caption(), QStringLiteral("VALORI OPACITA'"));
     QCOMPARE(child<LbStaticText>(*screen, "lbldativeicolo")->caption(), QStringLiteral("DATI VEICOLO"));
     QCOMPARE(child<LbStaticText>(*screen, "lblanalisifumi")->caption(), QStringLiteral("Analisi Fumi"));
-}
-
-void TestFormDisplayGasAutoLook::controlsStayInside_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("design") << QSize(800, 600);
-    QTest::newRow("1024x768") << QSize(1024, 768);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-}
-
-void TestFormDisplayGasAutoLook::controlsStayInside()
-{
-    QFETCH(QSize, size);
-    ScreenStation s;
-    auto screen = s.makeScreen();
-    screen->setWindowState(Qt::WindowNoState);
-    screen->resize(size);
-    screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    child<QWidget>(*screen, "PANELRIEPILOGO")->show();
-    // The panels follow the window; the lamps keep their design size.
-    QCOMPARE(child<QWidget>(*screen, "PANELPROVAOPA")->size(), size);
-    QCOMPARE(child<LampButton>(*screen, "TXOPA")->size(), QSize(88, 28));
-    checkInside(*screen);
-}
-
-void TestFormDisplayGasAutoLook::pictures_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("summary");
-    QTest::addColumn<bool>("alternateBrand");
-    QTest::newRow("test-800x600") << QSize(800, 600) << false << false;
-    QTest::newRow("summary-800x600") << QSize(800, 600) << true << false;
-    QTest::newRow("test-1920x1080") << QSize(1920, 1080) << false << true;
-    QTest::newRow("summary-1920x1080") << QSize(1920, 1080) << true << true;
-}
-
-void TestFormDisplayGasAutoLook::pictures()
-{
-    QFETCH(QSize, size);
-    QFETCH(bool, summary);
-    QFETCH(bool, alternateBrand);
-    ScreenStation s;
-    s.state.programmaMIRANDEL = alternateBrand;
-    auto screen = s.makeScreen();
-    screen->LIMITEK = 2.5;
-    screen->FormShow();
-    screen->setWindowState(Qt::WindowNoState);
-    screen->resize(size);
-    screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    if (summary) {
-        child<QWidget>(*screen, "PANELPROVAOPA")->hide();
-        child<QWidget>(*screen, "PANELRIEPILOGO")->show();
-    } else {
-        child<DialGauge>(*screen, "COMPASSRPMOPA")->setValue(2350);
-        child<DialGauge>(*screen, "COMPASSTEMPOPA")->setValue(85.3);
-        screen->STATOBATTERIA(12.0);
-    }
-    const QImage picture = screen->grab().toImage();
-    QCOMPARE(picture.size(), size);
-    const QString file = pictureFolder() + QStringLiteral("/test-screen-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(picture.save(file));
-    qInfo("picture: %s", qPrintable(file));
 }
 
 QTEST_MAIN(TestFormDisplayGasAutoLook)

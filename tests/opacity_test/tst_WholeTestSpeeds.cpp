@@ -1,8 +1,10 @@
 // Whole tests by the source of the engine speed: the opacimeter's own (a
-// truck judged by its smoke), a speed typed by the operator, and a counter
-// that falls silent in the idle phase.
+// truck judged by its smoke), a speed typed by the operator, a counter that
+// falls silent in the idle phase, and instruments that write their numbers
+// with leading zeros.
 #include "WholeTestStation.h"
 
+#include "LevelBar.h"
 #include "NumDisplay.h"
 
 #include <QComboBox>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void manualSpeedRun();
     void typedSpeedServesOneAcceleration();
     void counterSilentInTheIdlePhase();
+    void readingsWithLeadingZeros();
 };
 
 // A heavy truck whose engine never reaches the threshold: its smoke above the
@@ -162,6 +165,49 @@ void TestWholeTestSpeeds::counterSilentInTheIdlePhase()
     QCOMPARE(asked.mid(firstSilent), QByteArrayList(4, "VA"));
     QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Mantenere il minino per 3 s", "Accelerare oltre 3500 giri",
                              "PROVA TERMINATA"}));
+}
+
+// Opacity "02.00", engine speed "0800", oil "0853" in tenths, battery
+// "012500" mV: read as the numbers they are.
+void TestWholeTestSpeeds::readingsWithLeadingZeros()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    InstrumentSim& opa = t.station.opa;
+    InstrumentSim& rpm = t.station.rpm;
+    // The opacimeter's "VA": opacity, its engine speed, peak opacity and speed, oil.
+    const auto atIdle = [&] {
+        opa.setAnswer("VA", {"00.10", "0800", "00.00", "0000", "085.30"});
+        rpm.setAnswer("VA", {"0800"});
+    };
+    atIdle();
+    rpm.setAnswer("VE", {"0000", "0853"});
+    opa.setAnswer("@RD", {"0", "0", "0", "0", "0", "012500"});
+    const QByteArrayList peaks = {"02.00", "02.50", "02.40"};
+    for (int i = 0; i < peaks.size(); ++i) {
+        t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&, peak = peaks[i]] {
+            opa.setAnswer("VA", {peak, "3300", "00.00", "0000", "085.30"});
+            rpm.setAnswer("VA", {"3300"});
+        }, i + 1);
+    }
+    t.when(QStringLiteral("Portare il motore al minimo dei giri."), atIdle);
+    QVERIFY(t.open());
+    QCOMPARE(t.control<LevelBar>("STATOBATTERIABAR")->position(), 100);
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("LBMEDIA"), QStringLiteral("2.30"));
+    QCOMPARE(t.caption("ACCELERATA2"), QStringLiteral("2.50"));
+    QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("3300"));
+    QCOMPARE(t.screen->NumGiriMotoreMinMis, 800);
+    QCOMPARE(t.caption("LBTOLIO"), QStringLiteral("85.3"));
+    QCOMPARE(t.screen->TEMPOLIO, QStringLiteral("085.3"));
+    // The live opacity as the opacimeter wrote it.
+    QCOMPARE(t.control<TNumDisplay>("PANELOPACITA")->valoreCaption(), QStringLiteral("02.40"));
+    QCOMPARE(t.station.messages, QStringList());
 }
 
 QTEST_MAIN(TestWholeTestSpeeds)

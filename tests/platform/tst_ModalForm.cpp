@@ -23,6 +23,7 @@ private Q_SLOTS:
     void showAndActivateRunInOrderAroundTheShowing();
     void activationErrorLeavesShowModalAndHides();
     void maximisedFormFillsTheScreenAfterItsShowHandler();
+    void maximisedFormCoversItsScreen();
 };
 
 namespace {
@@ -308,6 +309,30 @@ void TestModalForm::maximisedFormFillsTheScreenAfterItsShowHandler()
     QVERIFY(!form.resized.isEmpty());
     QCOMPARE(form.resized.first(), screen);
     QVERIFY(form.windowState() & Qt::WindowMaximized);
+}
+
+// The size a form has when it is first shown, before any window manager acts.
+class SizeAtShow : public ModalForm {
+public:
+    QSize atShow;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (atShow.isEmpty())
+            atShow = size();
+        ModalForm::showEvent(event);
+    }
+};
+
+void TestModalForm::maximisedFormCoversItsScreen()
+{
+    SizeAtShow form;
+    form.resize(300, 200);
+    form.setWindowState(Qt::WindowMaximized);
+    inLoop(&form, [&] { form.setModalResult(mrOk); });
+    form.showModal();
+    QCOMPARE(form.atShow, form.screen()->availableGeometry().size());
 }
 
 QTEST_MAIN(TestModalForm)
