@@ -116,8 +116,10 @@ public:
     using Ready = std::function<bool()>;
     using Act = std::function<void()>;
 
-    // Real milliseconds a step may wait for its screen before the road is given up.
+    // Real milliseconds a step may wait for its screen, and a whole road may
+    // take, before the road is given up.
     static constexpr qint64 kStepBoundMs = 20000;
+    static constexpr int kRoadBoundMs = 60000;
 
     // Once ready() holds, act() runs: the keys the operator presses.
     Operator& then(const QString& what, Ready ready, Act act = {})
@@ -126,20 +128,32 @@ public:
         return *this;
     }
 
-    // Watches for the steps from now on.
-    void start() { armNext(); }
+    // Watches for the steps from now on; the road is given up after kRoadBoundMs.
+    void start()
+    {
+        armNext();
+        if (!m_bound) {
+            m_bound = new QTimer(this);
+            m_bound->setSingleShot(true);
+            connect(m_bound, &QTimer::timeout, this, [this] {
+                if (!m_steps.empty())
+                    giveUp(QStringLiteral("the road's time ran out before: ") + m_steps.front().what);
+            });
+        }
+        m_bound->start(kRoadBoundMs);
+    }
 
     bool finished() const { return m_steps.empty() && stuck.isEmpty(); }
     // What is wrong when not finished: the step given up, or the next one not yet taken.
     QString trouble() const
     {
         if (!stuck.isEmpty())
-            return QStringLiteral("waited in vain for: ") + stuck;
+            return stuck;
         return m_steps.empty() ? QString() : QStringLiteral("never reached: ") + m_steps.front().what;
     }
 
     QStringList taken;   // the steps taken, in order
-    QString stuck;       // the step whose screen never came
+    QString stuck;       // why the road was given up
 
 private:
     struct Step {
@@ -169,20 +183,29 @@ private:
                 armNext();
                 if (now.act)
                     now.act();
+                // A check that failed on the way: nothing is left open behind it.
+                if (QTest::currentTestFailed() && stuck.isEmpty())
+                    giveUp(QStringLiteral("a check failed at: ") + now.what);
                 return;
             }
             if (since->elapsed() > kStepBoundMs) {
                 poll->stop();
-                stuck = step.what;
-                m_steps.clear();
-                qWarning().noquote() << "the operator waited in vain for:" << stuck;
-                abandonEveryScreen();
+                giveUp(QStringLiteral("waited in vain for: ") + step.what);
             }
         });
         poll->start(5);
     }
 
+    void giveUp(const QString& why)
+    {
+        stuck = why;
+        m_steps.clear();
+        qWarning().noquote() << "the road is given up;" << why;
+        abandonEveryScreen();
+    }
+
     std::deque<Step> m_steps;
+    QTimer* m_bound = nullptr;
 };
 
 // While a test screen is up, the lockstep clock runs the station: a new
