@@ -13,8 +13,10 @@
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FileLookup.h"
+#include "FormDirVeicoli.h"
 #include "FormDisplayGasAuto.h"
 #include "FormIniziale.h"
+#include "FormInserimento.h"
 #include "FormRicercaSeriale.h"
 #include "IniFile.h"
 #include "InstrumentSim.h"
@@ -35,10 +37,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -217,6 +221,8 @@ public:
         , m_rpm(rpm)
     {
         engine.oilTemperature = engine.oilColdTemperature = 85.3;
+        // A cleaning run that passes at a limit of 2.5 and above: mean 2.30.
+        engine.peaks = {2.0, 2.5, 2.4};
         status.warmupPolls = 2;
         status.autozeroPolls = 1;
         qApp->installEventFilter(this);
@@ -225,6 +231,24 @@ public:
 
     SimEngine::Script engine;          // the engine of each test screen's showing
     InstrumentSim::StatusScript status;
+
+    // The texts the test screens' message line showed, in order; a text
+    // shown again at once counts once.
+    QStringList lines;
+    int timesShown(const QString& prefix) const
+    {
+        return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); }));
+    }
+
+    // Runs action each time the message line starts showing a text that
+    // begins with prefix, afterMs later on the test's clock: the operator's
+    // answer to what the screen tells, at a moment the test can count on.
+    void when(const QString& prefix, std::function<void()> action, qint64 afterMs = 0)
+    {
+        m_triggers.push_back({prefix, std::move(action), afterMs});
+    }
+    // The engine of the test screen up now.
+    SimEngine& currentEngine() const { return *m_engine; }
 
     TFORMDISPLAYGASAUTO* screen() const { return m_screen; }
     int showings() const { return int(m_clocks.size()); }
@@ -239,6 +263,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The message line paints each text it is given at once.
+        if (event->type() == QEvent::Paint && m_messageLine && watched == m_messageLine) {
+            const QString text = m_messageLine->caption();
+            if (lines.isEmpty() || lines.last() != text) {
+                lines << text;
+                for (const Trigger& t : m_triggers) {
+                    if (text.startsWith(t.prefix) && !m_clocks.empty())
+                        m_clocks.back()->after(t.afterMs, t.action);
+                }
+            }
+            return false;
+        }
         auto* screen = qobject_cast<TFORMDISPLAYGASAUTO*>(watched);
         if (!screen)
             return false;
@@ -253,6 +289,7 @@ private:
     void attach(TFORMDISPLAYGASAUTO& screen)
     {
         auto shared = std::make_shared<SimEngine>(engine);
+        m_engine = shared;
         m_opa.followEngine(shared, status);
         m_rpm.followEngine(shared);
         m_clocks.push_back(std::make_unique<LockstepTimebase>());
@@ -262,11 +299,13 @@ private:
         clock.watch(*screen.CONNECTRPM, m_rpm);
         m_scope = std::make_unique<ScopedTimebase>(clock);
         m_screen = &screen;
+        m_messageLine = child<LbStaticText>(screen, "MESSAGGIOOPERATOREOPA");
     }
     void detach()
     {
         m_scope.reset();
         m_screen = nullptr;
+        m_messageLine = nullptr;
     }
 
     InstrumentSim& m_opa;
@@ -275,6 +314,14 @@ private:
     std::vector<std::unique_ptr<LockstepTimebase>> m_clocks;
     std::unique_ptr<ScopedTimebase> m_scope;
     QPointer<TFORMDISPLAYGASAUTO> m_screen;
+    QPointer<LbStaticText> m_messageLine;
+    std::shared_ptr<SimEngine> m_engine;
+    struct Trigger {
+        QString prefix;
+        std::function<void()> action;
+        qint64 afterMs;
+    };
+    std::vector<Trigger> m_triggers;
 };
 
 // Runs scripts/install-station on folder; the empty text when it worked, else why not.
@@ -323,6 +370,7 @@ public:
         setInstrument("RPM", rpm.portPath(), QStringLiteral("RPMREG-1"));
         addBooking(kProtocol);
         addBooking(kOtherProtocol);
+        booking = fileBytes(bookingFile());
     }
 
     ~Station()
@@ -395,6 +443,12 @@ public:
         m_menu->activateWindow();
         return *m_menu;
     }
+    // Started, and in front once its start-up and activation are done.
+    bool startAtTheMenu()
+    {
+        startProgram();
+        return QTest::qWaitFor([this] { return menuInFront(); }, 5000);
+    }
     TFORMINIZIALE& menu() { return *m_menu; }
     TDM& dm() { return *m_dm; }
     TFORMRICERCASERIALE& searchWindow() { return *m_searchWindow; }
@@ -408,6 +462,7 @@ public:
 
     InstrumentSim opa{"OPA"};
     InstrumentSim rpm{"RPM"};
+    QByteArray booking;     // the booking under test as it waits at the start
     QStringList messages;   // the message boxes shown, each answered OK
     ScopedGeneralErrorReport errors;
 
@@ -460,6 +515,40 @@ inline TFORMDISPLAYGASAUTO* summaryShown()
 {
     auto* screen = testScreenIdle();
     return screen && !child<QWidget>(*screen, "PANELRIEPILOGO")->isHidden() ? screen : nullptr;
+}
+
+// The booking list in front, listing these protocols.
+inline TFORMDIRVEICOLI* bookingListShowing(const QStringList& protocols)
+{
+    auto* list = inFront<TFORMDIRVEICOLI>();
+    if (!list)
+        return nullptr;
+    const auto* grid = child<QTableWidget>(*list, "TABACC");
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (const QTableWidgetItem* item = grid->item(row, 2))
+            shown << item->text();
+    }
+    return shown == protocols ? list : nullptr;
+}
+
+// From the menu's F2 on: the first booking chosen, its data entry confirmed, F5.
+inline void upToTheTest(Operator& op)
+{
+    op.then("booking list", [] { return bookingListShowing({kProtocol, kOtherProtocol}) != nullptr; },
+            [] { pressKey(Qt::Key_Return); })
+        .then("data entry", [] { return inFront<TFORMINSERIMENTO>() != nullptr; }, [] { pressKey(Qt::Key_F3); })
+        .then("test screen connected", [] { return testScreenReady() != nullptr; }, [] { pressKey(Qt::Key_F5); });
+}
+
+// On the summary: its verdict read, then "[F4] Uscita".
+inline void handOverOnTheSummary(Operator& op, QString& verdict)
+{
+    op.then("summary", [] { return summaryShown() != nullptr; },
+            [&verdict] {
+                verdict = captionOf(*summaryShown(), "ESITOFINALE");
+                pressKey(Qt::Key_F4);
+            });
 }
 
 // What a delivered or written result file says.

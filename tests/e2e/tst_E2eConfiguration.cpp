@@ -5,9 +5,6 @@
 
 #include "../screens/config_support.h"
 
-#include "FormDirVeicoli.h"
-#include "FormInserimento.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +29,8 @@ void TestE2eConfiguration::searchConfirmAndTestOnThePortFound()
     ports.publish();
     // The opacimeter has moved: its row names a port that is gone.
     s.setInstrument("OPA", stale, QStringLiteral("OPAREG-1"));
-    s.clock.engine.peaks = {2.0, 2.5, 2.4};
 
-    s.startProgram();
-    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+    QVERIFY(s.startAtTheMenu());
     pressKey(Qt::Key_F3);
     QCOMPARE(s.menu().TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
 
@@ -77,14 +72,8 @@ void TestE2eConfiguration::searchConfirmAndTestOnThePortFound()
     pressKey(Qt::Key_F4);
     const int searchRequests = s.opa.requestCount();
     QString verdict;
-    s.op.then("booking list", [] { return inFront<TFORMDIRVEICOLI>() != nullptr; }, [] { pressKey(Qt::Key_Return); })
-        .then("data entry", [] { return inFront<TFORMINSERIMENTO>() != nullptr; }, [] { pressKey(Qt::Key_F3); })
-        .then("test screen connected", [] { return testScreenReady() != nullptr; }, [] { pressKey(Qt::Key_F5); })
-        .then("summary", [] { return summaryShown() != nullptr; },
-              [&] {
-                  verdict = captionOf(*summaryShown(), "ESITOFINALE");
-                  pressKey(Qt::Key_F4);
-              });
+    upToTheTest(s.op);
+    handOverOnTheSummary(s.op, verdict);
     s.op.start();
     pressKey(Qt::Key_F2);
 

@@ -3,33 +3,11 @@
 // counter on pseudo-terminals, in a station folder made by the installation.
 #include "E2eStation.h"
 
-#include "FormDirVeicoli.h"
-#include "FormInserimento.h"
-
 #include <QLineEdit>
-#include <QTableWidget>
 
 using namespace e2e;
 
 namespace {
-
-// Peaks of the cleaning run, 1/m: all three within the limit, so its verdict stands.
-const QList<double> kPeaks = {2.0, 2.5, 2.4};
-
-// The booking list in front, listing these protocols.
-TFORMDIRVEICOLI* bookingListShowing(const QStringList& protocols)
-{
-    auto* list = inFront<TFORMDIRVEICOLI>();
-    if (!list)
-        return nullptr;
-    const auto* grid = child<QTableWidget>(*list, "TABACC");
-    QStringList shown;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        if (const QTableWidgetItem* item = grid->item(row, 2))
-            shown << item->text();
-    }
-    return shown == protocols ? list : nullptr;
-}
 
 // The data-entry screen in front, loaded with this plate (empty for a free test).
 TFORMINSERIMENTO* dataEntryShowing(const QString& plate)
@@ -139,9 +117,7 @@ void TestE2eRoads::officialTest()
 {
     Station s;
     E2E_STATION_OR_SKIP(s);
-    s.clock.engine.peaks = kPeaks;
-    s.startProgram();
-    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+    QVERIFY(s.startAtTheMenu());
     QCOMPARE(s.menu().TITOLO->caption(), QStringLiteral("OPAREG-1"));
 
     Summary summary;
@@ -167,9 +143,7 @@ void TestE2eRoads::officialTestBackToTheBookingList()
     Station s;
     E2E_STATION_OR_SKIP(s);
     s.sql(QStringLiteral("UPDATE Configurazione SET VISELENCO = 1"));
-    s.clock.engine.peaks = kPeaks;
-    s.startProgram();
-    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+    QVERIFY(s.startAtTheMenu());
 
     Summary summary;
     QString limit;
@@ -192,10 +166,7 @@ void TestE2eRoads::freeTest()
 {
     Station s;
     E2E_STATION_OR_SKIP(s);
-    s.clock.engine.peaks = kPeaks;
-    const QByteArray booking = fileBytes(s.bookingFile());
-    s.startProgram();
-    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+    QVERIFY(s.startAtTheMenu());
 
     bool writtenBySave = false;
     bool absentBeforeSave = false;
@@ -227,7 +198,7 @@ void TestE2eRoads::freeTest()
     QCOMPARE(s.menu().PROTOCOLLO, QString());
     QCOMPARE(filesIn(s.outputDir()), QStringList());
     QCOMPARE(filesIn(s.pdfDir()), QStringList());
-    QCOMPARE(fileBytes(s.bookingFile()), booking);
+    QCOMPARE(fileBytes(s.bookingFile()), s.booking);
     QVERIFY(QFileInfo::exists(s.bookingFile(kOtherProtocol)));
     checkMenuTakesKeys(s);
 }
@@ -238,7 +209,6 @@ void TestE2eRoads::commandLineStart()
 {
     Station s;
     E2E_STATION_OR_SKIP(s);
-    s.clock.engine.peaks = kPeaks;
 
     Summary summary;
     QString limit;
