@@ -349,6 +349,12 @@ inline QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The result files of a folder: the files ending in ".opa", case aside.
+inline QStringList resultsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.opa")}, QDir::Files | QDir::Hidden);
+}
+
 // A station folder as the installation makes it, its instrument rows on the
 // simulators, the booking waiting in its input folder, and the program wired
 // as main.cpp wires it.

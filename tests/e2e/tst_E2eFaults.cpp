@@ -84,12 +84,6 @@ bool fill(const QString& file)
     return QFileInfo(file).size() > 0;
 }
 
-// The files ending in ".opa", case aside.
-QStringList resultsIn(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.opa")}, QDir::Files | QDir::Hidden);
-}
-
 // The instrument stops answering (or, noisy, answers line noise) from the
 // count-th request of command after the engine's acceleration-th "AP" on.
 void breakFrom(InstrumentSim& sim, int acceleration, const QByteArray& command, int count, bool noisy)
