@@ -12,7 +12,6 @@
 
 #include "DataModule.h"
 #include "ErrorGuard.h"
-#include "FileLookup.h"
 #include "FormDirVeicoli.h"
 #include "FormDisplayGasAuto.h"
 #include "FormIniziale.h"
@@ -46,7 +45,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace e2e {

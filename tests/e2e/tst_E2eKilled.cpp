@@ -10,9 +10,10 @@ using namespace e2e;
 
 namespace {
 
-// Data entry confirmed, "[F4] Uscita" as soon as the test screen is connected:
-// the result as it stands is handed over.
-const QString kHandOver = QStringLiteral("TFORMINSERIMENTO@EDTARGA:F3;TFORMDISPLAYGASAUTO+StartStopOPA:F4");
+// Data entry confirmed, "[F4] Uscita" as soon as the test screen is connected
+// and waiting for Start: the result as it stands is handed over.
+const QString kHandOver = QStringLiteral("TFORMINSERIMENTO@EDTARGA:F3;"
+                                         "TFORMDISPLAYGASAUTO?MESSAGGIOOPERATOREOPA=Premere START o F5 per iniziare:F4");
 // Then the data-entry screen left with F4, and the program with F4 on the menu.
 const QString kHandOverAndLeave = kHandOver + QStringLiteral(";TFORMINSERIMENTO:F4;TFORMINIZIALE:F4");
 

@@ -1,9 +1,9 @@
 // Preloaded into the real program (LD_PRELOAD) by the end-to-end tests: the
 // operator's hands, and a death at a chosen moment.
 //
-// KESTROVA_SHIM_KEYS   steps "Screen[+Control][@Edit]:Key" separated by ";".
+// KESTROVA_SHIM_KEYS   steps "Screen[?Control=Text][@Edit]:Key" separated by ";".
 //                      Each waits until a window of class Screen is in front
-//                      (and its Control enabled), writes the screen's name
+//                      (and its Control shows Text), writes the screen's name
 //                      (and Edit's text) to the trace, and presses Key on the
 //                      control that has the focus.
 // KESTROVA_SHIM_KILL_AT a path: the process is killed (SIGKILL) the moment it
@@ -87,25 +87,33 @@ F next(const char* name)
 
 struct Step {
     QString screen;
-    QString control;   // must be enabled; empty: none
+    QString control;   // must show text; empty: none
+    QString text;
     QString edit;      // its text goes to the trace; empty: none
     int key = 0;
 };
 
 QList<Step> parseSteps(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\w+)(?:\\+(\\w+))?(?:@(\\w+))?:(\\w+)$"));
+    static const QRegularExpression form(QStringLiteral("^(\\w+)(?:\\?(\\w+)=([^@:]*))?(?:@(\\w+))?:(\\w+)$"));
     QList<Step> steps;
     for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = form.match(item.trimmed());
-        const QKeySequence key = m.hasMatch() ? QKeySequence::fromString(m.captured(4)) : QKeySequence();
+        const QKeySequence key = m.hasMatch() ? QKeySequence::fromString(m.captured(5)) : QKeySequence();
         if (key.isEmpty()) {
             trace("bad step " + item.toStdString());
             ::_exit(4);
         }
-        steps << Step{m.captured(1), m.captured(2), m.captured(3), key[0].key()};
+        steps << Step{m.captured(1), m.captured(2), m.captured(3), m.captured(4), key[0].key()};
     }
     return steps;
+}
+
+// A control's text: the caption of the station's static texts, else its text.
+QString shownBy(const QWidget& control)
+{
+    const QVariant caption = control.property("caption");
+    return caption.isValid() ? caption.toString() : control.property("text").toString();
 }
 
 QWidget* inFront(const Step& step)
@@ -115,7 +123,7 @@ QWidget* inFront(const Step& step)
         return nullptr;
     if (!step.control.isEmpty()) {
         auto* control = window->findChild<QWidget*>(step.control);
-        if (!control || !control->isEnabled())
+        if (!control || shownBy(*control) != step.text)
             return nullptr;
     }
     return window;
@@ -137,7 +145,11 @@ void watchFor(QList<Step> steps, int index)
         QWidget* window = inFront(step);
         if (!window) {
             if ((waited += 10) > kStepBoundMs) {
-                trace("stuck at " + step.screen.toStdString());
+                QWidget* front = QApplication::activeWindow();
+                trace("stuck at " + step.screen.toStdString() + ", in front: "
+                      + (front ? std::string(front->metaObject()->className()) + " \""
+                                 + front->windowTitle().toStdString() + "\""
+                               : std::string("nothing")));
                 ::_exit(3);
             }
             return;
