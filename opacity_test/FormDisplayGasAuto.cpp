@@ -207,6 +207,11 @@ void TFORMDISPLAYGASAUTO::FormShow()
 
 void TFORMDISPLAYGASAUTO::FormActivate()
 {
+    connecting = true;
+    struct Connected {
+        bool& flag;
+        ~Connected() { flag = false; }
+    } connected{connecting};
     repaint();
     ui->StartStopOPA->setEnabled(false);
     if (!locateInstrument("OPA")) {
@@ -468,16 +473,22 @@ void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
 }
 
 // A running test, also one still winding down after a Stop, is neither
-// printed nor handed over: its fields are half filled.
+// printed nor handed over: its fields are half filled. Nor is anything while
+// the screen still connects: the window cannot close before that ends.
+bool TFORMDISPLAYGASAUTO::resultSettled() const
+{
+    return !inizioprovaopa && runsOnStack == 0 && !connecting;
+}
+
 void TFORMDISPLAYGASAUTO::F3ActionExecute()
 {
-    if (!inizioprovaopa && runsOnStack == 0)
+    if (resultSettled())
         ui->STAMPABTN->click();
 }
 
 void TFORMDISPLAYGASAUTO::F4ActionExecute()
 {
-    if (!inizioprovaopa && runsOnStack == 0)
+    if (resultSettled())
         ui->USCITABTN->click();
 }
 

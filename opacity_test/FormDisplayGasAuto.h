@@ -92,6 +92,7 @@ public:
     double runMean = 0;               // mean of the run's last verdict step
     bool accelerationStored = false;  // the current acceleration's pair was stored
     int runsOnStack = 0;              // Start handlers not yet returned
+    bool connecting = false;          // the activation is still connecting the instruments
 
     // The links to the opacimeter and to the engine-speed counter.
     TCONNECTAPPA* const CONNECTOPA;
@@ -127,6 +128,8 @@ public:
     void PANELGIRIMOTOREOPAVALOREDblClick();
     void PANELTEMPOLIOOPAVALOREDblClick();
     void ACTIONGIRIMOTOREExecute();
+    // No test running or winding down, and the instruments' connection over.
+    bool resultSettled() const;
     void F3ActionExecute();
     void F4ActionExecute();
     void F5ActionExecute();

@@ -87,7 +87,9 @@ bool copyWhole(const QString& source, const QString& target, QString* error)
     }
     const QByteArray bytes = in.readAll();
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // Unbuffered: a full disk fails the write, where commit() would not see it.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size()
+        || !out.commit()) {
         *error = out.errorString();
         return false;
     }

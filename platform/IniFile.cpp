@@ -230,8 +230,12 @@ bool IniFile::saveAs(const QString& path) const
     if (m_unreadable)
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails (a full disk) fails here, where commit()
+    // would not see it, and the file in place stays as it was.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    file.write(toBytes());
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size())
+        return false;
     return file.commit();
 }

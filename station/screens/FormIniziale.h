@@ -31,7 +31,7 @@ struct MenuOpeners {
     // The booking list: the booking the operator confirmed, or none.
     std::function<std::optional<BookingChoice>()> bookingList;
     // The data-entry screen, owned by the main form, on a booking (empty for a
-    // free test): its modal result.
+    // free test): mrOk when it closed after a finished test, else its modal result.
     std::function<int(const BookingChoice&)> dataEntry;
     // The configuration screen: loaded with CARICA_CONFIGURAZIONE, shown, and
     // saved with SALVA_CONFIGURAZIONE when it returns OK: its modal result.

@@ -21,9 +21,15 @@ MenuOpeners stationOpeners(TFORMINIZIALE& form, TDM& dm, TFORMRICERCASERIALE& se
         entry.protocollo = booking.PROTOCOLLO;
         entry.TIPOVEICOLO = booking.TIPOVEICOLO;
         entry.DIR_ACC = booking.folder;
-        entry.setTestScreenOpener(
-            [&form, &dm](const TestScreenInputs& inputs) { return openTestScreen(form, dm, inputs); });
-        return entry.showModal();
+        bool finished = false;
+        entry.setTestScreenOpener([&form, &dm, &finished](const TestScreenInputs& inputs) {
+            finished = openTestScreen(form, dm, inputs);
+            return finished;
+        });
+        const int result = entry.showModal();
+        // The screen closes with Cancel also after a finished test: for the
+        // menus that booking is done, and the list may come back (VISELENCO).
+        return finished && result == mrCancel ? int(mrOk) : result;
     };
     openers.configuration = [&form, &dm, &searchWindow] { return apriConfigurazione(form, dm, searchWindow); };
     return openers;

@@ -75,8 +75,29 @@ private Q_SLOTS:
     void statusWithoutByte_data();
     void statusWithoutByte();
     void startOnTheSummaryIsIgnored();
+    void printAndExitWaitForTheConnection();
     void escClosesOnceTheTestHasEnded();
 };
+
+// "[F3] Stampa" and "[F4] Uscita" pressed while the screen still connects do
+// nothing: the window could not close then, and a booking would go with the
+// screen left open.
+void TestWholeTestStops::printAndExitWaitForTheConnection()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.when(QStringLiteral("Connessione opacimetro in corso..."), [&] {
+        t.press(Qt::Key_F3);
+        t.press(Qt::Key_F4);
+    }, 1, 1);
+    QVERIFY(t.open());
+
+    QCOMPARE(t.caption("MESSAGGIOOPERATOREOPA"), QStringLiteral("Premere START o F5 per iniziare"));
+    QVERIFY(t.screen->isVisible());
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("referto.opa"))));
+    QVERIFY(t.station.messages.isEmpty());
+}
 
 // A stopped run shows none of the earlier run's verdict, mean or speeds.
 void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()

@@ -1,0 +1,353 @@
+// Faults on the road of an official test: an instrument that falls silent or
+// babbles in the middle of the test, and an output folder that is missing,
+// read-only or full at the hand-over. Each shows its message, loses nothing,
+// and leaves the screen it happened on (or the menu) taking the next key.
+#include "E2eStation.h"
+
+#include "FormInserimentoGiri.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+
+using namespace e2e;
+
+namespace {
+
+const QString kNoAnswer = QStringLiteral("Nessuna risposta dal comando");
+
+// Why this process cannot make mounts of its own; empty when it can.
+QString g_mountsRefused;
+
+// Mounts made from here on stay inside this process and end with it.
+// Called first thing, before any thread exists.
+QString enterPrivateMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("no mount namespace of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("mounts cannot be made private (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+    return QString();
+}
+
+// A mount over a folder for the scope: a read-only view of the folder, or a
+// small tmpfs in its place.
+class ScopedMount {
+public:
+    static std::unique_ptr<ScopedMount> readOnly(const QString& folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return nullptr;
+        auto scoped = std::unique_ptr<ScopedMount>(new ScopedMount(path));
+        if (mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return nullptr;
+        return scoped;
+    }
+    static std::unique_ptr<ScopedMount> tmpfs(const QString& folder, int kib)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+        if (mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) != 0)
+            return nullptr;
+        return std::unique_ptr<ScopedMount>(new ScopedMount(path));
+    }
+    ~ScopedMount() { umount2(m_path.constData(), MNT_DETACH); }
+
+private:
+    explicit ScopedMount(QByteArray path)
+        : m_path(std::move(path))
+    {
+    }
+    QByteArray m_path;
+};
+
+// Fills a folder's file system to the last byte.
+bool fill(const QString& file)
+{
+    QFile filler(file);
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    QFile more(file + QLatin1String("-rest"));
+    if (more.open(QIODevice::WriteOnly)) {
+        while (more.write("x", 1) == 1 && more.flush()) {
+        }
+    }
+    return QFileInfo(file).size() > 0;
+}
+
+// The instrument stops answering (or, noisy, answers line noise) from the
+// count-th request of command after the engine's acceleration-th "AP" on.
+void breakFrom(InstrumentSim& sim, int acceleration, const QByteArray& command, int count, bool noisy)
+{
+    InstrumentSim::Script fault = sim.script();
+    fault.faultAcceleration = acceleration;
+    fault.faultCommand = command;
+    fault.faultCount = count;
+    fault.faultNoise = noisy;
+    sim.setScript(fault);
+}
+
+void mend(InstrumentSim& sim)
+{
+    sim.setScript(InstrumentSim::Script());
+}
+
+// The end of a road that got over its fault: the result delivered, the
+// booking gone, no error reported, the menu in front.
+void checkDeliveredInTheEnd(Station& s)
+{
+    QCOMPARE(Result(s.deliveredFile())["Esito"], QStringLiteral("R"));
+    QVERIFY(!QFileInfo::exists(s.bookingFile()));
+    QCOMPARE(s.errors.reported, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+}
+
+// Nothing of the booking is lost: it waits as it was, and nothing was delivered.
+void checkBookingKept(Station& s)
+{
+    QCOMPARE(fileBytes(s.bookingFile()), s.booking);
+    QCOMPARE(resultsIn(s.outputDir()), QStringList());
+}
+
+} // namespace
+
+class TestE2eFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opacimeterSilentMidTest();
+    void counterSilentMidTest();
+    void opacimeterBabblesMidTest();
+    void outputFolderFaultAtHandOver_data();
+    void outputFolderFaultAtHandOver();
+};
+
+// The test stops with the link's message; with the opacimeter back, Start
+// on the same screen runs a whole test that is handed over.
+void TestE2eFaults::opacimeterSilentMidTest()
+{
+    Station s;
+    E2E_STATION_OR_SKIP(s);
+    breakFrom(s.opa, 2, "VA", 3, false);
+    QVERIFY(s.startAtTheMenu());
+
+    QStringList shownAtTheFault;
+    QString verdict;
+    upToTheTest(s.op);
+    s.op.then("test stopped", [] { return testScreenIdle() != nullptr; },
+              [&] {
+                  TFORMDISPLAYGASAUTO& screen = *testScreenIdle();
+                  shownAtTheFault = s.messages;
+                  QVERIFY(child<QWidget>(screen, "PANELRIEPILOGO")->isHidden());
+                  QVERIFY(!screen.provaopaterminata);
+                  checkBookingKept(s);
+                  // The opacimeter answers again; the operator starts anew.
+                  mend(s.opa);
+                  pressKey(Qt::Key_F5);
+              });
+    handOverOnTheSummary(s.op, verdict);
+    s.op.start();
+    pressKey(Qt::Key_F2);
+
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QCOMPARE(shownAtTheFault, QStringList(2, kNoAnswer));
+    QVERIFY(s.clock.timesShown(QStringLiteral("PROVA INTERROTTA")) == 1);
+    QCOMPARE(verdict, QStringLiteral("POSITIVO"));
+    QCOMPARE(s.messages, shownAtTheFault);
+    checkDeliveredInTheEnd(s);
+}
+
+// The counter falls silent in the middle of the test: no box; the engine
+// speed turns manual, and the test goes on with the speed the operator types.
+void TestE2eFaults::counterSilentMidTest()
+{
+    Station s;
+    E2E_STATION_OR_SKIP(s);
+    breakFrom(s.rpm, 2, "VA", 3, false);
+    QVERIFY(s.startAtTheMenu());
+
+    // The operator floors the pedal when told to accelerate; with the speed
+    // manual, the speed reached is typed with F1 two seconds later.
+    SimEngine::Script pedalOnlyWhenPressed = s.clock.engine;
+    pedalOnlyWhenPressed.pedalDelayMs = 24 * 3600 * 1000;
+    s.clock.engine = pedalOnlyWhenPressed;
+    s.clock.when(QStringLiteral("Accelerare oltre"), [&] { s.clock.currentEngine().pressPedal(); });
+    int typed = 0;
+    s.clock.when(QStringLiteral("Accelerare oltre 3500 giri"), [&] {
+        ++typed;
+        whenOpens<TfORMINSERIMENTOGIRI>([](TfORMINSERIMENTOGIRI& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>();
+            QTest::keyClicks(edit, QStringLiteral("3400"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        pressKey(Qt::Key_F1);
+    }, 2000);
+
+    QString verdict;
+    QString speedSource;
+    upToTheTest(s.op);
+    s.op.then("summary", [] { return summaryShown() != nullptr; },
+              [&] {
+                  verdict = captionOf(*summaryShown(), "ESITOFINALE");
+                  speedSource = child<QComboBox>(*summaryShown(), "comboRPM")->currentText();
+                  pressKey(Qt::Key_F4);
+              });
+    s.op.start();
+    pressKey(Qt::Key_F2);
+
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QCOMPARE(s.messages, QStringList());
+    // Silent from the idle phase of the second acceleration: that one and the third typed.
+    QCOMPARE(typed, 2);
+    QCOMPARE(s.clock.timesShown(QStringLiteral("Accelerare oltre 3200 giri")), 1);
+    QCOMPARE(speedSource, QStringLiteral("MANUALE"));
+    QCOMPARE(verdict, QStringLiteral("POSITIVO"));
+    // Delivered, with the highest speed marked as typed.
+    const Result delivered(s.deliveredFile());
+    QCOMPARE(delivered["NumGiriMotoreMax"], QStringLiteral("#3400"));
+    QCOMPARE(delivered["ValoreK1"], QStringLiteral("2.00"));
+    QCOMPARE(delivered["ValoreK2"], QStringLiteral("2.50"));
+    QCOMPARE(delivered["ValoreK3"], QStringLiteral("2.40"));
+    checkDeliveredInTheEnd(s);
+}
+
+// Line noise in place of the opacimeter's answers: the test stops with the
+// link's message, Esc leaves, and the booking waits in the list as it was.
+void TestE2eFaults::opacimeterBabblesMidTest()
+{
+    Station s;
+    E2E_STATION_OR_SKIP(s);
+    breakFrom(s.opa, 2, "VA", 3, true);
+    QVERIFY(s.startAtTheMenu());
+
+    QStringList shownAtTheFault;
+    upToTheTest(s.op);
+    s.op.then("test stopped", [] { return testScreenIdle() != nullptr; },
+              [&] {
+                  shownAtTheFault = s.messages;
+                  pressKey(Qt::Key_Escape);
+              });
+    s.op.start();
+    pressKey(Qt::Key_F2);
+
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QVERIFY(!shownAtTheFault.isEmpty());
+    QCOMPARE(shownAtTheFault, QStringList(shownAtTheFault.size(), kNoAnswer));
+    checkBookingKept(s);
+    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+
+    // The menu takes the next key, and the booking is in the list again.
+    s.op.then("booking list again", [] { return bookingListShowing({kProtocol, kOtherProtocol}) != nullptr; },
+              [] { pressKey(Qt::Key_Escape); });
+    s.op.start();
+    pressKey(Qt::Key_F2);
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QCOMPARE(s.errors.reported, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
+}
+
+// "[F4] Uscita" on the summary while the output folder cannot take the
+// result: the message, the screen still open on its summary, the booking
+// kept and nothing half written; once the folder is mended, F4 again delivers.
+void TestE2eFaults::outputFolderFaultAtHandOver_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("a file in its place") << QStringLiteral("file");
+    QTest::newRow("read-only") << QStringLiteral("read-only");
+    QTest::newRow("full") << QStringLiteral("full");
+}
+
+void TestE2eFaults::outputFolderFaultAtHandOver()
+{
+    QFETCH(QString, fault);
+    const bool mounted = fault == QLatin1String("read-only") || fault == QLatin1String("full");
+    if (mounted && !g_mountsRefused.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("a ") + fault + QStringLiteral(" folder needs a mount: ") + g_mountsRefused));
+    Station s;
+    E2E_STATION_OR_SKIP(s);
+    const QString out = s.outputDir();
+
+    std::unique_ptr<ScopedMount> mount;
+    const QString filler = out + QLatin1String("/filler");
+    auto breakFolder = [&] {
+        if (fault == QLatin1String("missing") || fault == QLatin1String("file")) {
+            QVERIFY(QDir(out).removeRecursively());
+            if (fault == QLatin1String("file")) {
+                QFile placeholder(out);
+                QVERIFY(placeholder.open(QIODevice::WriteOnly));
+            }
+        } else if (fault == QLatin1String("read-only")) {
+            mount = ScopedMount::readOnly(out);
+            QVERIFY2(mount, strerror(errno));
+        } else {
+            mount = ScopedMount::tmpfs(out, 16);
+            QVERIFY2(mount, strerror(errno));
+            QVERIFY(fill(filler));
+        }
+    };
+    auto mendFolder = [&] {
+        if (fault == QLatin1String("missing") || fault == QLatin1String("file")) {
+            QFile::remove(out);
+            QVERIFY(QDir().mkpath(out));
+        } else if (fault == QLatin1String("read-only")) {
+            mount.reset();
+        } else {
+            QVERIFY(QFile::remove(filler));
+            QFile::remove(filler + QLatin1String("-rest"));
+        }
+    };
+
+    QVERIFY(s.startAtTheMenu());
+    QStringList shownAtTheFault;
+    QStringList leftInTheFolder;
+    bool summaryStillShown = false;
+    upToTheTest(s.op);
+    s.op.then("summary", [] { return summaryShown() != nullptr; },
+              [&] {
+                  breakFolder();
+                  pressKey(Qt::Key_F4);
+                  shownAtTheFault = s.messages;
+                  summaryStillShown = summaryShown() != nullptr;
+                  QCOMPARE(fileBytes(s.bookingFile()), s.booking);
+                  if (QFileInfo(out).isDir())
+                      leftInTheFolder = filesIn(out);
+                  QCOMPARE(Result(s.resultFile())["Esito"], QStringLiteral("R"));
+                  mendFolder();
+                  pressKey(Qt::Key_F4);
+              });
+    s.op.start();
+    pressKey(Qt::Key_F2);
+
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QCOMPARE(shownAtTheFault, QStringList{QString::fromLatin1(kResultFileError)});
+    QVERIFY(summaryStillShown);
+    // Nothing half written: only the filler of a full folder was there.
+    const QStringList fillers = {QStringLiteral("filler"), QStringLiteral("filler-rest")};
+    QCOMPARE(leftInTheFolder, fault == QLatin1String("full") ? fillers : QStringList());
+    // Mended, the same screen delivered the result and let the booking go.
+    QCOMPARE(s.messages, shownAtTheFault);
+    QCOMPARE(resultsIn(out), QStringList{kProtocol + QLatin1String(".opa")});
+    QCOMPARE(fileBytes(s.deliveredFile()), fileBytes(s.resultFile()));
+    checkDeliveredInTheEnd(s);
+}
+
+int main(int argc, char** argv)
+{
+    g_mountsRefused = enterPrivateMountNamespace();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestE2eFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_E2eFaults.moc"
