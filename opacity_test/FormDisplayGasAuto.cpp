@@ -249,9 +249,11 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         }
     }
 
-    ui->StartStopOPA->setEnabled(opacimeter);
     if (opacimeter) {
+        // Start only once the battery is read: a Start pressed during that
+        // exchange would run the whole test inside this activation.
         LEGGISTATOOPACIMETRO();
+        ui->StartStopOPA->setEnabled(true);
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START o F5 per iniziare"));
     } else {
         ui->TXOPA->hide();

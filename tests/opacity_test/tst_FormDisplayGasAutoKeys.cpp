@@ -4,6 +4,7 @@
 
 #include "ErrorGuard.h"
 #include "FormInserimentoGiri.h"
+#include "LibMctcNet.h"
 #include "LbStaticText.h"
 #include "NumDisplay.h"
 
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void printAndExitKeysOnTheTestPanel();
     void printAndExitKeysIgnoredWhileTesting();
     void f5ClicksStartOnlyWhenEnabled();
+    void f5WhileConnectingStartsNoTest_data();
+    void f5WhileConnectingStartsNoTest();
     void answerKeys_data();
     void answerKeys();
     void escCloses();
@@ -298,6 +301,58 @@ void TestFormDisplayGasAutoKeys::f5ClicksStartOnlyWhenEnabled()
     start->setEnabled(true);
     k.press(Qt::Key_F5);
     QCOMPARE(clicked.count(), 1);
+}
+
+void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest_data()
+{
+    QTest::addColumn<bool>("counter");          // the request goes to the counter
+    QTest::addColumn<QByteArray>("command");    // F5 comes right after it is sent
+    QTest::newRow("opacimeter's identity") << false << QByteArray("ID");
+    QTest::newRow("counter's identity") << true << QByteArray("ID");
+    QTest::newRow("battery") << false << QByteArray("@RD");
+}
+
+// A quick operator presses F5 while the screen still talks to the instruments:
+// no test starts inside the connection (where Esc would not close the screen
+// and the battery request would wait under a whole test); the screen ends
+// ready, and the instruments heard nothing but the connection.
+void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
+{
+    QFETCH(bool, counter);
+    QFETCH(QByteArray, command);
+    ScreenStation s;
+    if (!s.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    s.addBothRows();
+    auto screen = s.makeScreen();
+    TCONNECTAPPA* link = counter ? screen->CONNECTRPM : screen->CONNECTOPA;
+
+    bool pressed = false;
+    bool testRan = false;
+    const auto sent = link->OnCommandSend;
+    link->OnCommandSend = [&, sent](TCONNECTAPPA* l) {
+        sent(l);
+        if (pressed || l->ComandoInCorso() != command)
+            return;
+        pressed = true;
+        // Looked at while the answer is awaited; a test run by the key is stopped at once.
+        QTimer::singleShot(0, screen.get(), [&] {
+            testRan = screen->inizioprovaopa;
+            if (testRan)
+                QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+        });
+        QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
+    };
+
+    ScreenStation::showAndActivate(*screen);
+
+    QVERIFY(pressed);
+    QVERIFY(!testRan);
+    QVERIFY(!screen->inizioprovaopa);
+    QCOMPARE(commandsOf(s.opa), QByteArrayList({"ID", "@RD"}));
+    QVERIFY(child<LbButton>(*screen, "StartStopOPA")->isEnabled());
+    QCOMPARE(child<LbStaticText>(*screen, "MESSAGGIOOPERATOREOPA")->caption(),
+             QStringLiteral("Premere START o F5 per iniziare"));
 }
 
 void TestFormDisplayGasAutoKeys::answerKeys_data()
