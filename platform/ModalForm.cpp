@@ -83,6 +83,10 @@ protected:
             });
             return false;
         }
+        // A key typed ahead can still reach the window active before: taken as
+        // a plain key, it fires none of that window's shortcuts, and is dropped.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
         return isInputEvent(event->type());
     }
 

@@ -2,6 +2,7 @@
 #include "ModalForm.h"
 #include "Timebase.h"
 
+#include <QAction>
 #include <QtTest>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void waitsThroughTheTimebase();
     void outerFormEndsOnlyAfterInnerLoop();
     void windowsBehindTakeNoInput();
+    void keysTypedAheadRunNoShortcutBehind();
     void windowShownLaterStaysUsable();
     void previousWindowIsActiveAgain();
     void activatingAWindowBehindBringsFormBack();
@@ -149,6 +151,54 @@ void TestModalForm::windowsBehindTakeNoInput()
     // Usable again once the form has closed.
     QTest::mouseClick(behind.button, Qt::LeftButton);
     QCOMPARE(behind.clicks, 1);
+}
+
+namespace {
+
+// Presses a key on another window while it activates, as keys typed ahead
+// arrive while a screen is still coming up; notes which window was active then.
+class TypedAhead : public ModalForm {
+public:
+    explicit TypedAhead(QWindow* target)
+        : m_target(target)
+    {
+    }
+    QWidget* activeAtKey = nullptr;
+
+protected:
+    void onActivate() override
+    {
+        activeAtKey = QApplication::activeWindow();
+        QTest::keyClick(m_target, Qt::Key_F3);
+        QTimer::singleShot(0, this, [this] { setModalResult(mrOk); });
+    }
+
+private:
+    QWindow* m_target;
+};
+
+} // namespace
+
+void TestModalForm::keysTypedAheadRunNoShortcutBehind()
+{
+    Screen behind;
+    int triggered = 0;
+    auto* action = new QAction(&behind.window);
+    action->setShortcut(QKeySequence(Qt::Key_F3));
+    behind.window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+    behind.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&behind.window));
+
+    TypedAhead form(behind.window.windowHandle());
+    form.showModal();
+    QCOMPARE(form.activeAtKey, &behind.window);
+    QCOMPARE(triggered, 0);
+
+    // The shortcut works again once the form has closed.
+    QVERIFY(QTest::qWaitForWindowActive(&behind.window));
+    QTest::keyClick(behind.window.windowHandle(), Qt::Key_F3);
+    QCOMPARE(triggered, 1);
 }
 
 void TestModalForm::windowShownLaterStaysUsable()
