@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cmath>
 
 // The lamp pictures live in a static library: their resource must be pulled in by hand.
@@ -262,6 +263,16 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     }
     if (contagiriinterno || !counter)
         showCounterLamps(false);
+}
+
+// A modal result set during the activation does not count: an Esc pressed
+// while connecting closes the screen once the modal loop runs.
+void TFORMDISPLAYGASAUTO::onActivate()
+{
+    m_escWhileConnecting = false;
+    FormActivate();
+    if (m_escWhileConnecting)
+        QTimer::singleShot(0, this, guard([this] { close(); }));
 }
 
 bool TFORMDISPLAYGASAUTO::locateInstrument(const char* kind)
@@ -510,6 +521,7 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
     switch (key->key()) {
     case Qt::Key_Escape:
         close();   // while modal: ends the modal run once the running handler has returned
+        m_escWhileConnecting = m_escWhileConnecting || connecting;
         break;
     case Qt::Key_S:
         tastoPremuto = QStringLiteral("S");

@@ -209,9 +209,10 @@ public:
 
 protected:
     void onShow() override { FormShow(); }
-    void onActivate() override { FormActivate(); }
+    void onActivate() override;
 
 private:
+    bool m_escWhileConnecting = false;   // Esc pressed while the activation connected
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
     void bindControls();
     void bindLinks();

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void answerKeys_data();
     void answerKeys();
     void escCloses();
+    void escWhileConnectingClosesOnceConnected();
 };
 
 void TestFormDisplayGasAutoKeys::typedEngineSpeed_data()
@@ -390,6 +391,31 @@ void TestFormDisplayGasAutoKeys::escCloses()
     result = screen->showModal();   // no "OPA" row: activation ends at once
     QCOMPARE(result, int(mrCancel));
     QCOMPARE(s.messages, QStringList({"Nessun Opacimetro configurato"}));
+}
+
+// Esc pressed while a silent opacimeter is still being asked: the screen closes
+// once the connection has given up, without a second Esc.
+void TestFormDisplayGasAutoKeys::escWhileConnectingClosesOnceConnected()
+{
+    ScreenStation s;
+    if (!s.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    s.addBothRows();
+    silence(s.opa);
+    auto screen = s.makeScreen();
+    bool pressedWhileConnecting = false;
+    whenOpens<TFORMDISPLAYGASAUTO>([&](TFORMDISPLAYGASAUTO& shown) {
+        pressedWhileConnecting = s.messages.isEmpty();
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Escape);
+    });
+    // Never a hang: a screen still open long after gives a result of its own.
+    QTimer::singleShot(5000, screen.get(), [&] { screen->setModalResult(mrOk); });
+
+    const int result = screen->showModal();
+
+    QVERIFY(pressedWhileConnecting);
+    QCOMPARE(s.messages, QStringList({"Nessuna risposta dal comando"}));
+    QCOMPARE(result, int(mrCancel));
 }
 
 QTEST_MAIN(TestFormDisplayGasAutoKeys)
