@@ -89,6 +89,7 @@ private Q_SLOTS:
     void answerKeys();
     void escCloses();
     void escWhileConnectingClosesOnceConnected();
+    void escOnABoxWhileConnectingKeepsTheScreen();
 };
 
 void TestFormDisplayGasAutoKeys::typedEngineSpeed_data()
@@ -416,6 +417,34 @@ void TestFormDisplayGasAutoKeys::escWhileConnectingClosesOnceConnected()
     QVERIFY(pressedWhileConnecting);
     QCOMPARE(s.messages, QStringList({"Nessuna risposta dal comando"}));
     QCOMPARE(result, int(mrCancel));
+}
+
+// Esc that closes the box of a failed connection is the box's, not the
+// screen's: the screen stays, to be left or tried again.
+void TestFormDisplayGasAutoKeys::escOnABoxWhileConnectingKeepsTheScreen()
+{
+    ScreenStation s;
+    if (!s.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    s.addBothRows();
+    silence(s.opa);
+    auto screen = s.makeScreen();
+    ScopedPromptHandler answered([&](const PromptRequest& r) {
+        s.messages << r.text;
+        QMessageBox box(QMessageBox::NoIcon, QString(), r.text, QMessageBox::Ok);
+        box.show();
+        box.activateWindow();
+        if (QTest::qWaitForWindowActive(&box))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // Still open well after the activation: the operator's own choice then.
+        QTimer::singleShot(300, screen.get(), [&] { screen->setModalResult(mrOk); });
+        return QMessageBox::Ok;
+    });
+
+    const int result = screen->showModal();
+
+    QCOMPARE(s.messages, QStringList({"Nessuna risposta dal comando"}));
+    QCOMPARE(result, int(mrOk));
 }
 
 QTEST_MAIN(TestFormDisplayGasAutoKeys)
