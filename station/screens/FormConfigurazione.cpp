@@ -206,8 +206,10 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     connect(ui->LbButton7, &LbButton::clicked, this, guard([this] { LbButton7Click(); }));
     connect(ui->LbButton8, &LbButton::clicked, this, guard([this] { LbButton8Click(); }));
     connect(ui->LbButton9, &LbButton::clicked, this, guard([this] { LbButton9Click(); }));
-    // Leaving stops a search first; the screen closes once it has ended.
+    // Leaving, by either button, stops a search first; the screen closes and
+    // saves once it has ended.
     connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
+    connect(OKBTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
 
     // Made at the design size; the maximised showing is its first scaling.
     new FormScaler(this, configurationLayout(m_state));
@@ -440,7 +442,7 @@ void TFORMCONFIGURAZIONE::searchInstrument(const QByteArray& kind, const Identit
     CONNECTAPPA1->ClosePorta();
     m_searching = false;
     // Nothing found or stopped, or the screen is being left: nothing more to ask.
-    if (port.isEmpty() || modalResult() == mrCancel)
+    if (port.isEmpty() || modalResult() != mrNone)
         return;
 
     QString message;

@@ -17,7 +17,8 @@ private Q_SLOTS:
     void identitiesFoundAreDroppedByEscAndKeptByConfirm_data();
     void identitiesFoundAreDroppedByEscAndKeptByConfirm();
     void annullaRicercaStopsAfterThePortInHand();
-    void escDuringASearchStopsItAndLeavesOnceItHasEnded();
+    void leavingDuringASearchStopsItAndLeavesOnceItHasEnded_data();
+    void leavingDuringASearchStopsItAndLeavesOnceItHasEnded();
     void searchFindingNothingJustCloses();
     void searchWindowGoesAlsoWhenAnErrorEscapes();
     void counterSettingsTestAtAddressThree();
@@ -212,8 +213,18 @@ void TestConfigSearch::annullaRicercaStopsAfterThePortInHand()
     QCOMPARE(opacimeter.requestCount(), 0);
 }
 
-void TestConfigSearch::escDuringASearchStopsItAndLeavesOnceItHasEnded()
+void TestConfigSearch::leavingDuringASearchStopsItAndLeavesOnceItHasEnded_data()
 {
+    QTest::addColumn<QString>("leaveBy");
+    QTest::newRow("Esc") << QString();
+    QTest::newRow("Annulla") << QStringLiteral("ANNULLABTN");
+    // The typed make is saved; the port the search had in hand is not asked.
+    QTest::newRow("Conferma") << QStringLiteral("OKBTN");
+}
+
+void TestConfigSearch::leavingDuringASearchStopsItAndLeavesOnceItHasEnded()
+{
+    QFETCH(QString, leaveBy);
     InstrumentSim silent("OPA");
     START_OR_SKIP(silent);
     InstrumentSim::Script quiet;
@@ -236,7 +247,10 @@ void TestConfigSearch::escDuringASearchStopsItAndLeavesOnceItHasEnded()
         WindowTexts window(form, s.searchWindow);
         window.onState = [&](int state, const QString& port) {
             if (state == 2 && port == silentPort) {
-                pressEsc(form);
+                if (leaveBy.isEmpty())
+                    pressEsc(form);
+                else
+                    clickButton(form, leaveBy.toLatin1().constData());
                 leftBeforeTheEnd = !form.inModalLoop();
             }
         };
@@ -244,12 +258,16 @@ void TestConfigSearch::escDuringASearchStopsItAndLeavesOnceItHasEnded()
         clickButton(form, "LbButton6");
         searchEnded = !form.busy() && !s.searchWindow.isVisible();
     });
-    QCOMPARE(result, int(mrCancel));
+    const bool confirmed = leaveBy == QLatin1String("OKBTN");
+    QCOMPARE(result, int(confirmed ? mrOk : mrCancel));
     QVERIFY(searchEnded);
     QVERIFY(!leftBeforeTheEnd);
     QCOMPARE(opacimeter.requestCount(), 0);
     QVERIFY(s.boxes.isEmpty());
-    QCOMPARE(s.tables(), before);
+    if (confirmed)
+        QCOMPARE(s.sql("SELECT MARCA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), QStringLiteral("Cambiata"));
+    else
+        QCOMPARE(s.tables(), before);
 }
 
 void TestConfigSearch::searchFindingNothingJustCloses()
