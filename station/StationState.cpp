@@ -9,8 +9,13 @@
 
 void TStationState::deriveWorkingFolders(const TDM& dm)
 {
-    MCTC_DIR_IN_OPA = dm.CONFIGURAZIONEINPUTMCTC.asString() + QLatin1String("/DIR_OPA");
-    MCTC_DIR_OUT_OPA = dm.CONFIGURAZIONEOUTPUTMCTC.asString() + QLatin1String("/DIR_OPA");
+    // An empty setting gives no folder rather than "/DIR_OPA" at the root of
+    // the file system, where no booking is looked for and no result goes.
+    const auto opacityFolder = [](const QString& base) {
+        return base.isEmpty() ? QString() : base + QLatin1String("/DIR_OPA");
+    };
+    MCTC_DIR_IN_OPA = opacityFolder(dm.CONFIGURAZIONEINPUTMCTC.asString());
+    MCTC_DIR_OUT_OPA = opacityFolder(dm.CONFIGURAZIONEOUTPUTMCTC.asString());
     const QString motoIn = dm.CONFIGURAZIONEINPUTMOTO.asString();
     MOTO_DIR_IN_OPA = motoIn.isEmpty() ? MCTC_DIR_IN_OPA : motoIn;
     const QString motoOut = dm.CONFIGURAZIONEOUTPUTMOTO.asString();

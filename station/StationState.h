@@ -19,8 +19,8 @@ struct TStationState {
     QString EXE_DIR;            // program folder: the current folder at start
     QString DATA_DIR;           // EXE_DIR + "/DATABASX"
     QString SYS_DIR;            // the system folder; nothing uses it on this platform
-    QString MCTC_DIR_IN_OPA;    // bookings: INPUTMCTC + "/DIR_OPA"
-    QString MCTC_DIR_OUT_OPA;   // results: OUTPUTMCTC + "/DIR_OPA"
+    QString MCTC_DIR_IN_OPA;    // bookings: INPUTMCTC + "/DIR_OPA"; empty when INPUTMCTC is
+    QString MCTC_DIR_OUT_OPA;   // results: OUTPUTMCTC + "/DIR_OPA"; empty when OUTPUTMCTC is
     QString DIR_METEO;          // weather-station files
     QString PROTOCOLLO;         // booking under test; empty for a free test
     QString VERSIONE;           // "major.minor" of the program file

@@ -362,9 +362,8 @@ void TFORMINIZIALE::FormActivate()
 std::optional<BookingChoice> TFORMINIZIALE::commandLineBooking(const QString& argument)
 {
     // An input folder left empty (a start-up that stopped early, or no folder
-    // configured) is not looked into: that would be the file-system root.
-    const bool inputFolderSet = !MCTC_DIR_IN_OPA.isEmpty() && MCTC_DIR_IN_OPA != QLatin1String("/DIR_OPA");
-    if (inputFolderSet && isPlainProtocol(argument)
+    // configured) is not looked into: that would be the current folder.
+    if (!MCTC_DIR_IN_OPA.isEmpty() && isPlainProtocol(argument)
         && QFileInfo(resolveCi(MCTC_DIR_IN_OPA, argument + QLatin1String(".ACC"))).isFile())
         return BookingChoice{argument, QString(), MCTC_DIR_IN_OPA};
     const std::optional<BookingChoice> chosen = m_openers.bookingList();

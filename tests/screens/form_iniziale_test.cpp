@@ -82,7 +82,10 @@ TEST(StartUpTest, FreshStationOpensItsTablesAndDerivesTheFolders)
     // The empty table gets its one row, with SLITTAMENTO 18.
     EXPECT_EQ(s.station.exec(QStringLiteral("SELECT COUNT(*) FROM Configurazione")).toInt(), 1);
     EXPECT_EQ(s.dm.CONFIGURAZIONESLITTAMENTO.asInteger(), 18);
-    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QStringLiteral("/DIR_OPA"));
+    // No folder configured: no working folder, rather than "/DIR_OPA" at the root.
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
+    EXPECT_EQ(s.form.MCTC_DIR_OUT_OPA, QString());
+    EXPECT_EQ(s.form.MOTO_DIR_IN_OPA, QString());
     EXPECT_EQ(s.form.TEXTPERMIN, 255);
     EXPECT_EQ(s.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     EXPECT_EQ(s.form.LABELVERSIONE->text(), QStringLiteral("Versione:" KESTROVA_VERSION_TEXT));
