@@ -6,6 +6,7 @@
 #include "FakeSerialDriver.h"
 #include "LbButton.h"
 #include "FormIniziale.h"
+#include "LogCapture.h"
 #include "Prompter.h"
 #include "StationApplication.h"
 
@@ -43,6 +44,9 @@ struct Shown {
         boxes << r;
         return QMessageBox::Ok;
     }};
+    LogCapture log;
+    // The errors that crossed Qt's frames to the application's last resort.
+    QStringList escaped() const { return log.warnings("kestrova.station"); }
 };
 
 } // namespace
@@ -79,6 +83,8 @@ private Q_SLOTS:
         QCOMPARE(shown.boxes[0].caption, QStringLiteral("Kestrova"));
         QCOMPARE(shown.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(widget.handled, 1);
+        QCOMPARE(shown.escaped().size(), 1);
+        QVERIFY2(shown.escaped()[0].contains(QStringLiteral("escaped")), qPrintable(shown.escaped()[0]));
     }
 
     // Each kind of handler boundary: the error's text is shown, the window
@@ -100,6 +106,7 @@ private Q_SLOTS:
         QCOMPARE(shown.boxes.size(), 1);
         QCOMPARE(shown.boxes[0].text, QStringLiteral("Slot fallito"));
         QVERIFY(screen.isVisible());
+        QCOMPARE(shown.escaped(), QStringList());
     }
 
     void hookErrorIsShownAndOlderHooksStillSeeTheEvent()
@@ -128,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(shown.boxes[0].text, QStringLiteral("Hook fallito"));
         QCOMPARE(olderSaw, 1);
         QVERIFY(screen.isVisible());
+        QCOMPARE(shown.escaped(), QStringList());
     }
 
     void timerErrorIsShown()
@@ -139,6 +147,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
         QCOMPARE(shown.boxes.size(), 1);
         QCOMPARE(shown.boxes[0].text, QStringLiteral("Errore sconosciuto"));
+        QCOMPARE(shown.escaped(), QStringList());
     }
 
     void missingDatabaseIsReportedAndTheMainFormStaysOpen()
@@ -156,6 +165,7 @@ private Q_SLOTS:
             QVERIFY(form.isVisible());
             QCOMPARE(form.TEXTPERMIN, 0);
             QVERIFY(!QFileInfo::exists(station.databaseDir()));
+            QCOMPARE(shown.escaped(), QStringList());
         }
     }
 
