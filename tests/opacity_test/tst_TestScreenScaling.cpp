@@ -12,11 +12,13 @@
 #include "LampButton.h"
 #include "LbButton.h"
 #include "LbStaticText.h"
+#include "ModalForm.h"
 #include "NumDisplay.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QScreen>
 
 namespace {
 
@@ -26,6 +28,7 @@ const QSize k1920(1920, 1080);
 
 // The screen as the program shows it, but at `size`: inputs set and FormShow
 // run, then one scaling from the design size to `size` as the window is shown.
+// No size: maximised, as the program shows it, filling the screen.
 std::unique_ptr<TFORMDISPLAYGASAUTO> showAt(ScreenStation& s, const QSize& size)
 {
     s.addBothRows();
@@ -34,8 +37,12 @@ std::unique_ptr<TFORMDISPLAYGASAUTO> showAt(ScreenStation& s, const QSize& size)
     screen->LIMITETOLIO = QStringLiteral("80");
     screen->veicoloinesame.TIPOALIMENT1 = QStringLiteral("DIESEL TURBO COMPRESSO");
     screen->FormShow();
-    screen->setWindowState(Qt::WindowNoState);
-    screen->resize(size);
+    if (size.isValid()) {
+        screen->setWindowState(Qt::WindowNoState);
+        screen->resize(size);
+    } else {
+        fillScreenWhenMaximised(screen.get());
+    }
     screen->show();
     if (!QTest::qWaitForWindowExposed(screen.get()))
         return nullptr;
@@ -156,6 +163,7 @@ void TestTestScreenScaling::controlsStayInsideTheWindow_data()
     QTest::newRow("design") << kDesign;
     QTest::newRow("1024x768") << k1024;
     QTest::newRow("1920x1080") << k1920;
+    QTest::newRow("maximised") << QSize();
 }
 
 // Both panels fill the window; every control, the hidden panel's too, lies
@@ -166,10 +174,17 @@ void TestTestScreenScaling::controlsStayInsideTheWindow()
     ScreenStation s;
     auto screen = showAt(s, size);
     QVERIFY(screen);
+    if (!size.isValid()) {
+        size = screen->screen()->availableGeometry().size();
+        QVERIFY(size != kDesign);
+    }
     QCOMPARE(screen->size(), size);
     QCOMPARE(screen->findChild<FormScaler*>()->lastSize(), size);
+    // A window as wide or as high as the design (the offscreen screen is
+    // 800 x 800) gives a factor of 0: then the screen keeps its design layout.
+    const bool scaled = size.width() != kDesign.width() && size.height() != kDesign.height();
     for (const char* panel : {"PANELPROVAOPA", "PANELRIEPILOGO"})
-        QCOMPARE(child<QWidget>(*screen, panel)->geometry(), QRect(QPoint(0, 0), size));
+        QCOMPARE(child<QWidget>(*screen, panel)->geometry(), QRect(QPoint(0, 0), scaled ? size : kDesign));
     const QList<QWidget*> controls = controlsOf(*screen);
     QVERIFY(controls.size() > 80);
     for (QWidget* c : controls) {
