@@ -2,6 +2,7 @@
 // that fail, presses of Start that must not start anything, and Esc.
 #include "WholeTestStation.h"
 
+#include "IniFile.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void stopInTheIdlePhaseIsNotJudged();
     void stopAfterADiscardedCleaningRun();
     void stopInTheMeasurement();
+    void saveAfterAStopWritesAnInterruptedTest();
     void stopAtTheQuestion();
     void stopWithTheOpacimeterInStandBy();
     void opacimeterSilentMidMeasurement();
@@ -194,6 +196,37 @@ void TestWholeTestStops::stopInTheMeasurement()
     checkSummaryWithoutVerdict(t, {"0.00"});
     QVERIFY(t.showedInOrder({"Accelerare oltre 3200 giri", "Accelerata non valida.", "PROVA INTERROTTA"}));
     QCOMPARE(t.caption("LbAccelerata1"), QStringLiteral("0.00"));
+}
+
+// "[F2] Salva" after a run stopped in its third acceleration: "referto.opa" in
+// the program folder holds the values the summary shows, the later ones empty,
+// and the verdict of a test that did not pass.
+void TestWholeTestStops::saveAfterAStopWritesAnInterruptedTest()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP("no pseudo-terminal can be made here");
+    t.station.state.EXE_DIR = t.station.station.programDir();
+    t.setPeaks({2.0, 2.4});
+    stopWhen(t, QStringLiteral("Accelerare oltre"), 3, 500);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    const QStringList rows{"2.00", "2.40", "0.00"};
+    checkSummaryWithoutVerdict(t, rows);
+
+    t.press(Qt::Key_F2);
+
+    QCOMPARE(t.station.messages, QStringList());
+    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
+    auto value = [&result](const QString& key) {
+        return result.value(QStringLiteral("AnalisiOpacita"), key, QStringLiteral("<missing>"));
+    };
+    QCOMPARE(value(QStringLiteral("Esito")), QStringLiteral("I"));
+    QStringList values;
+    for (int i = 1; i <= 8; ++i)
+        values << value(QStringLiteral("ValoreK") + QString::number(i));
+    QCOMPARE(values, rows + QStringList(8 - rows.size(), QString()));
+    QVERIFY(t.screen->isVisible());
 }
 
 void TestWholeTestStops::stopAtTheQuestion()

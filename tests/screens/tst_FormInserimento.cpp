@@ -194,6 +194,8 @@ private Q_SLOTS:
     void showsTheCarBooking();
     void loadsTheBookingFromItsFolder_data();
     void loadsTheBookingFromItsFolder();
+    void protocolLongerThanEightCharacters_data();
+    void protocolLongerThanEightCharacters();
     void descriptionSetsTheCategory_data();
     void descriptionSetsTheCategory();
     void heavyBookingKeepsTheLightLists();
@@ -367,6 +369,37 @@ void TestFormInserimento::loadsTheBookingFromItsFolder()
         QCOMPARE(sc.text("EDDATAPRIMAIMM"), date);
         QCOMPARE(sc.text("EDLIMITEK"), k);
     });
+}
+
+void TestFormInserimento::protocolLongerThanEightCharacters_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("maker");
+    QTest::newRow("nine characters") << "123456789" << "NV999NV" << "IVECO";
+    QTest::newRow("its first eight") << "12345678" << "OT888OT" << "FIAT";
+}
+
+// A nine-character protocol beside an eight-character one that begins the
+// same: each reads its own booking, and the test takes the whole protocol.
+void TestFormInserimento::protocolLongerThanEightCharacters()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, plate);
+    QFETCH(QString, maker);
+    Station s;
+    writeBytes(s.in + QLatin1String("/123456789.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=NV999NV\r\nFabbrica=IVECO\r\n");
+    writeBytes(s.in + QLatin1String("/12345678.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=OT888OT\r\nFabbrica=FIAT\r\n");
+    Screen sc(s, protocol, QStringLiteral("A"));
+    QStringList shown;
+    sc.run([&] {
+        shown << sc.text("EDTARGA") << sc.text("EDFABBRICA");
+        sc.key(Qt::Key_F3);
+    });
+    QCOMPARE(shown, QStringList({plate, maker}));
+    QCOMPARE(s.state.VEICOLOINESAME.TARGA, plate);
+    QCOMPARE(sc.testScreen.opened.size(), 1);
+    QCOMPARE(sc.testScreen.opened[0].PROTOCOLLO, protocol);
 }
 
 void TestFormInserimento::descriptionSetsTheCategory_data()
