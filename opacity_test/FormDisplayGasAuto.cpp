@@ -352,12 +352,17 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_MESSAGGIO(QObject*, const QString& MESSAGGI
     ui->MESSAGGIOOPERATOREOPA->repaint();
 }
 
+// An answer whose speed is no whole number counts as none: a babbling
+// counter turns the speed manual as a silent one does, instead of reading 0.
 bool TFORMDISPLAYGASAUTO::VALORI_CONTAGIRI(QString& numgiri)
 {
     try {
         if (CONNECTRPM->Crea_Invia_Domanda({"VA"})) {
-            numgiri = text(CONNECTRPM->LEGGIVALORE("MISURA"));
-            return true;
+            const QString value = text(CONNECTRPM->LEGGIVALORE("MISURA"));
+            if (tryStrToInt(value)) {
+                numgiri = value;
+                return true;
+            }
         }
     } catch (const std::exception& e) {
         qCWarning(lcTest) << "engine speed not read:" << e.what();

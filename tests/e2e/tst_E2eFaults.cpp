@@ -16,6 +16,8 @@
 
 using namespace e2e;
 
+Q_DECLARE_METATYPE(InstrumentSim::Babble)
+
 namespace {
 
 const QString kNoAnswer = QStringLiteral("Nessuna risposta dal comando");
@@ -84,15 +86,18 @@ bool fill(const QString& file)
     return QFileInfo(file).size() > 0;
 }
 
-// The instrument stops answering (or, noisy, answers line noise) from the
-// count-th request of command after the engine's acceleration-th "AP" on.
-void breakFrom(InstrumentSim& sim, int acceleration, const QByteArray& command, int count, bool noisy)
+// The instrument stops answering (or, noisy, babbles: line noise unless
+// told otherwise) from the count-th request of command after the engine's
+// acceleration-th "AP" on.
+void breakFrom(InstrumentSim& sim, int acceleration, const QByteArray& command, int count, bool noisy,
+               InstrumentSim::Babble babble = InstrumentSim::Babble::LineNoise)
 {
     InstrumentSim::Script fault = sim.script();
     fault.faultAcceleration = acceleration;
     fault.faultCommand = command;
     fault.faultCount = count;
     fault.faultNoise = noisy;
+    fault.faultBabble = babble;
     sim.setScript(fault);
 }
 
@@ -124,7 +129,8 @@ class TestE2eFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opacimeterSilentMidTest();
-    void counterSilentMidTest();
+    void counterSilentOrBabblesMidTest_data();
+    void counterSilentOrBabblesMidTest();
     void opacimeterBabblesMidTest();
     void outputFolderFaultAtHandOver_data();
     void outputFolderFaultAtHandOver();
@@ -165,13 +171,28 @@ void TestE2eFaults::opacimeterSilentMidTest()
     checkDeliveredInTheEnd(s);
 }
 
-// The counter falls silent in the middle of the test: no box; the engine
-// speed turns manual, and the test goes on with the speed the operator types.
-void TestE2eFaults::counterSilentMidTest()
+// The counter falls silent, or babbles (line noise, or frames the link
+// refuses, or sound frames with no number for a speed), in the middle of the
+// test: no box; the engine speed turns manual, and the test goes on with the
+// speed the operator types.
+void TestE2eFaults::counterSilentOrBabblesMidTest_data()
 {
+    QTest::addColumn<bool>("noisy");
+    QTest::addColumn<InstrumentSim::Babble>("babble");
+    QTest::newRow("silent") << false << InstrumentSim::Babble::LineNoise;
+    QTest::newRow("line noise") << true << InstrumentSim::Babble::LineNoise;
+    QTest::newRow("frames with a bad checksum") << true << InstrumentSim::Babble::BadChecksum;
+    QTest::newRow("frames answering another command") << true << InstrumentSim::Babble::OtherCommand;
+    QTest::newRow("frames of garbled values") << true << InstrumentSim::Babble::GarbledValues;
+}
+
+void TestE2eFaults::counterSilentOrBabblesMidTest()
+{
+    QFETCH(bool, noisy);
+    QFETCH(InstrumentSim::Babble, babble);
     Station s;
     E2E_STATION_OR_SKIP(s);
-    breakFrom(s.rpm, 2, "VA", 3, false);
+    breakFrom(s.rpm, 2, "VA", 3, noisy, babble);
     QVERIFY(s.startAtTheMenu());
 
     // The operator floors the pedal when told to accelerate; with the speed
@@ -205,7 +226,7 @@ void TestE2eFaults::counterSilentMidTest()
 
     QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
     QCOMPARE(s.messages, QStringList());
-    // Silent from the idle phase of the second acceleration: that one and the third typed.
+    // Failing from the idle phase of the second acceleration: that one and the third typed.
     QCOMPARE(typed, 2);
     QCOMPARE(s.clock.timesShown(QStringLiteral("Accelerare oltre 3200 giri")), 1);
     QCOMPARE(speedSource, QStringLiteral("MANUALE"));
@@ -217,6 +238,14 @@ void TestE2eFaults::counterSilentMidTest()
     QCOMPARE(delivered["ValoreK2"], QStringLiteral("2.50"));
     QCOMPARE(delivered["ValoreK3"], QStringLiteral("2.40"));
     checkDeliveredInTheEnd(s);
+
+    // The menu takes the next key: the list holds only the other booking.
+    s.op.then("the other booking alone", [] { return bookingListShowing({kOtherProtocol}) != nullptr; },
+              [] { pressKey(Qt::Key_Escape); });
+    s.op.start();
+    pressKey(Qt::Key_F2);
+    QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
+    QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
 }
 
 // Line noise in place of the opacimeter's answers: the test stops with the

@@ -199,10 +199,22 @@ TEST_F(WholeTest, AnInstrumentGoesSilentOrBabblesFromItsScriptedPoint)
     opa.setMilliSecTimeOut(200);
     QByteArray received;
     opa.OnComReceiveData = [&received](TCONNECTAPPA*, const QByteArray& data) { received += data; };
+    using Babble = InstrumentSim::Babble;
+    // What the link makes of each request from the fault on: the error it
+    // reports, or (a frame it cannot tell from a sound one) the value read.
     struct Case {
         const char* name;
         bool noise;
-    } cases[] = {{"line noise", true}, {"silent", false}};
+        Babble babble;
+        QByteArray error;
+        QByteArray misura;
+    } cases[] = {
+        {"line noise", true, Babble::LineNoise, "Nessuna risposta dal comando", {}},
+        {"silent", false, Babble::LineNoise, "Nessuna risposta dal comando", {}},
+        {"bad checksum", true, Babble::BadChecksum, "OPA-(VA): CRC ERRATO", {}},
+        {"another command's frame", true, Babble::OtherCommand, "OPA-(VA): Comando sconosciuto (ID)", {}},
+        {"garbled values", true, Babble::GarbledValues, {}, "?#x!"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // From the second "VA" to the opacimeter after the second "AP" on.
@@ -211,6 +223,7 @@ TEST_F(WholeTest, AnInstrumentGoesSilentOrBabblesFromItsScriptedPoint)
         fault.faultCommand = "VA";
         fault.faultCount = 2;
         fault.faultNoise = c.noise;
+        fault.faultBabble = c.babble;
         opacimeter.setScript(fault);
         if (engine->armCount() == 0) {
             ASSERT_TRUE(ask(opa, "AP"));
@@ -219,9 +232,14 @@ TEST_F(WholeTest, AnInstrumentGoesSilentOrBabblesFromItsScriptedPoint)
         }
         ASSERT_TRUE(ask(opa, "VA"));
         received.clear();
-        EXPECT_FALSE(ask(opa, "VA"));
-        EXPECT_EQ(opa.MessageError(), "Nessuna risposta dal comando");
-        EXPECT_FALSE(ask(opa, "ST")) << "it stays so";
+        const std::optional<QByteArray> misura = ask(opa, "VA", "MISURA");
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(misura, c.misura);
+        } else {
+            EXPECT_FALSE(misura);
+            EXPECT_EQ(opa.MessageError().isEmpty() ? opa.MsgErrore.DESCRIZIONE : opa.MessageError(), c.error);
+            EXPECT_FALSE(ask(opa, "ST")) << "it stays so";
+        }
         EXPECT_EQ(!received.isEmpty(), c.noise);
         EXPECT_TRUE(ask(rpm, "VA")) << "the counter still answers";
         opacimeter.setScript({});   // and counts afresh under a new script

@@ -502,6 +502,15 @@ void TestFormDisplayGasAuto::engineSpeedFromTheCounter()
     QCOMPARE(giri, QStringLiteral("0850"));
     QCOMPARE(commandsOf(s.rpm).last(), QByteArray("VA"));
 
+    // Answered, but with no number for a speed: as no answer.
+    for (const QByteArray& garbled : {QByteArray("?#x!"), QByteArray()}) {
+        v.MISURA = garbled;
+        s.rpm.setValues(v);
+        giri = QStringLiteral("unchanged");
+        QVERIFY2(!screen->VALORI_CONTAGIRI(giri), garbled.constData());
+        QCOMPARE(giri, QStringLiteral("0000"));
+    }
+
     silence(s.rpm);
     QVERIFY(!screen->VALORI_CONTAGIRI(giri));
     QCOMPARE(giri, QStringLiteral("0000"));

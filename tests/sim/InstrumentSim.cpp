@@ -343,6 +343,7 @@ void InstrumentSim::handle(const QByteArray& frame)
     Script script;
     bool faulted = false;
     QByteArrayList answer;
+    QByteArrayList babble;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests << detached(frame);
@@ -358,6 +359,10 @@ void InstrumentSim::handle(const QByteArray& frame)
         if (m_engine && !faulted && script.cod.isEmpty() && !script.nak)
             play(command);
         answer = detached(builtInAnswer(command));
+        if (faulted && script.faultBabble == Babble::OtherCommand) {
+            const QByteArray other = command == "ID" ? "VA" : "ID";
+            babble = QByteArrayList{m_kind, m_address, other} + detached(builtInAnswer(other));
+        }
     }
 
     QByteArrayList reply = {m_kind, m_address, command};
@@ -368,8 +373,22 @@ void InstrumentSim::handle(const QByteArray& frame)
     else
         reply << answer;
 
-    QByteArray out = faulted ? kLineNoise : mctc::frame(reply);
-    if (script.badChecksum && !faulted) {
+    if (faulted) {
+        switch (script.faultBabble) {
+        case Babble::LineNoise:
+        case Babble::BadChecksum:
+            break;
+        case Babble::OtherCommand:
+            reply = babble;
+            break;
+        case Babble::GarbledValues:
+            for (qsizetype i = 3; i < reply.size(); ++i)
+                reply[i] = "?#x!";
+            break;
+        }
+    }
+    QByteArray out = faulted && script.faultBabble == Babble::LineNoise ? kLineNoise : mctc::frame(reply);
+    if ((script.badChecksum && !faulted) || (faulted && script.faultBabble == Babble::BadChecksum)) {
         char& last = out[out.size() - 2];
         last = last == '0' ? '1' : '0';
     }

@@ -59,6 +59,14 @@ public:
         QByteArray BATTERIA = "12500";
     };
 
+    // What a babbling instrument sends in place of each answer.
+    enum class Babble {
+        LineNoise,       // bytes with no frame in them
+        BadChecksum,     // its answer, the checksum off by one
+        OtherCommand,    // a sound frame that answers another command ("ID", or "VA" to an "ID")
+        GarbledValues,   // its answer's frame, sound, each value field garbage ("?#x!")
+    };
+
     // How it misbehaves.
     struct Script {
         bool silent = false;           // answers nothing
@@ -71,7 +79,7 @@ public:
         QByteArray garbage;            // written before each answer
         int answerDelayMs = 0;         // pause before answering
         // From a point of a whole test on, answers nothing (or, with faultNoise,
-        // line noise in place of each answer): the faultCount-th request of
+        // babbles faultBabble in place of each answer): the faultCount-th request of
         // faultCommand (any command when empty) received after the engine's
         // faultAcceleration-th "AP" (0: from the start). Counted from setScript;
         // faultCount 0: never.
@@ -79,6 +87,7 @@ public:
         QByteArray faultCommand;
         int faultCount = 0;
         bool faultNoise = false;
+        Babble faultBabble = Babble::LineNoise;
         // The counter's "TO" and "TP" give tenths of a degree in four digits
         // ("0853") instead of whole degrees ("85").
         bool oilInTenths = false;
