@@ -90,7 +90,8 @@ private Q_SLOTS:
     void showingReadsTheRegister();
     void bothInstrumentsConnect();
     void silentCounterSwitchesToManual();
-    void silentOpacimeterLeavesOnlyEsc();
+    void failedOpacimeterLeavesOnlyEsc_data();
+    void failedOpacimeterLeavesOnlyEsc();
     void portThatDoesNotOpenIsNamed();
     void noOpacimeterRow();
     void noCounterRow();
@@ -234,18 +235,38 @@ void TestFormDisplayGasAuto::silentCounterSwitchesToManual()
     QCOMPARE(s.rpm.requestCount(), 4);   // one write and three attempts more
 }
 
-void TestFormDisplayGasAuto::silentOpacimeterLeavesOnlyEsc()
+void TestFormDisplayGasAuto::failedOpacimeterLeavesOnlyEsc_data()
 {
+    QTest::addColumn<QByteArray>("cod");
+    QTest::addColumn<bool>("nak");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("silent") << QByteArray() << false << "Nessuna risposta dal comando" << 4;
+    // An answer that refuses: the box says what the answer was, never nothing.
+    QTest::newRow("instrument error code") << QByteArray("E12") << false << "OPA-(ID): COD E12" << 1;
+    QTest::newRow("refused") << QByteArray() << true << "OPA-(ID): NAK" << 1;
+}
+
+void TestFormDisplayGasAuto::failedOpacimeterLeavesOnlyEsc()
+{
+    QFETCH(QByteArray, cod);
+    QFETCH(bool, nak);
+    QFETCH(QString, shown);
+    QFETCH(int, requests);
     ScreenStation s;
     REQUIRE_SIMS(s);
-    silence(s.opa);
+    InstrumentSim::Script script = s.opa.script();
+    script.silent = cod.isEmpty() && !nak;
+    script.cod = cod;
+    script.nak = nak;
+    s.opa.setScript(script);
     auto screen = s.connectedScreen();
 
-    QCOMPARE(s.messages, QStringList({"Nessuna risposta dal comando"}));
+    QCOMPARE(s.messages, QStringList({shown}));
     QVERIFY(!startEnabled(*screen));
     QVERIFY(lampsShown(*screen).isEmpty());
     QCOMPARE(message(*screen), QStringLiteral("Premere ESC per uscire"));
-    QCOMPARE(s.opa.requestCount(), 4);
+    QCOMPARE(s.opa.requestCount(), requests);
     QCOMPARE(s.rpm.requestCount(), 0);
     QVERIFY(!screen->inizioprovaopa);
 }
