@@ -23,6 +23,29 @@ struct Picture {
         const QPointF c(kSide / 2.0, kSide / 2.0);
         return image.pixelColor(QPoint(int(c.x() + fraction * r * std::cos(a)), int(c.y() - fraction * r * std::sin(a))));
     }
+    // The lightest grey level within a pixel of that point.
+    int lightestNear(double degrees, double fraction) const
+    {
+        const double r = kSide / 2.0 - 1;
+        const double a = qDegreesToRadians(degrees);
+        const QPoint p(int(kSide / 2.0 + fraction * r * std::cos(a)), int(kSide / 2.0 - fraction * r * std::sin(a)));
+        int lightest = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                lightest = std::max(lightest, qGray(image.pixel(p + QPoint(dx, dy))));
+        return lightest;
+    }
+    // The lightest grey level in a box given in fractions of the radius from the centre.
+    int lightestIn(double left, double top, double width, double height) const
+    {
+        const double r = kSide / 2.0 - 1;
+        const QRect box(int(kSide / 2.0 + left * r), int(kSide / 2.0 + top * r), int(width * r), int(height * r));
+        int lightest = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                lightest = std::max(lightest, qGray(image.pixel(x, y)));
+        return lightest;
+    }
     QImage image;
 };
 
@@ -46,6 +69,8 @@ private Q_SLOTS:
     void needlePointsAtTheValue();
     void sectionsShowByOpacity();
     void thresholdOverTheArc();
+    void ticksAtTheDivisions();
+    void dialTextUnderTheCentre();
     void tooSmallToDraw();
 };
 
@@ -154,6 +179,36 @@ void TestDialGauge::thresholdOverTheArc()
     const Picture p(g);
     QVERIFY(near(p.at(g.angleOf(1000), 0.855), QColor(0, 255, 0)));
     QVERIFY(near(p.at(g.angleOf(5000), 0.855), QColor(255, 0, 0)));
+}
+
+// A division's tick reaches in past the subdivisions' ticks, light on the dark face.
+void TestDialGauge::ticksAtTheDivisions()
+{
+    DialGauge g;
+    g.setMaximum(100);
+    g.setValue(0);
+    g.setSubdivisionCount(1);
+    g.setDivisionCount(4);
+    const Picture four(g);
+    g.setDivisionCount(3);
+    const Picture three(g);
+    for (const double v : {25.0, 50.0, 75.0}) {
+        QVERIFY2(four.lightestNear(g.angleOf(v), 0.78) > 180, qPrintable(QString::number(v)));
+        QVERIFY2(three.lightestNear(g.angleOf(v), 0.78) < 120, qPrintable(QString::number(v)));
+    }
+    QVERIFY(three.lightestNear(g.angleOf(100.0 / 3), 0.78) > 180);
+}
+
+void TestDialGauge::dialTextUnderTheCentre()
+{
+    DialGauge g;
+    g.setMaximum(100);
+    g.setValue(50);   // the needle points up, away from the text
+    const Picture empty(g);
+    g.setDialText(QStringLiteral("rpm"));
+    const Picture written(g);
+    QVERIFY(empty.lightestIn(-0.3, 0.18, 0.6, 0.16) < 120);
+    QVERIFY(written.lightestIn(-0.3, 0.18, 0.6, 0.16) > 150);
 }
 
 void TestDialGauge::tooSmallToDraw()
