@@ -291,6 +291,17 @@ TEST_F(PrintTest, OnePageOfA4WithEveryText)
     EXPECT_FALSE(text.contains("ppm"));
 }
 
+TEST_F(PrintTest, EightAccelerationsPrintEveryPeak)
+{
+    OpaResult eight = positiveRun();
+    eight.valoriopa = {1.11, 1.22, 1.33, 1.44, 1.55, 1.66, 1.77, 1.88};
+    eight.numAccelerate = 8;
+    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", eight));
+    const QString text = run(tool("pdftotext"), {"-layout", pdf("12345678.pdf"), "-"});
+    for (const char* peak : {"1.11", "1.22", "1.33", "1.44", "1.55", "1.66", "1.77", "1.88"})
+        EXPECT_EQ(text.count(QString::fromLatin1(peak)), 1) << peak;
+}
+
 TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
 {
     ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
