@@ -14,9 +14,9 @@
 #include "LbStaticText.h"
 #include "ModalForm.h"
 #include "NumDisplay.h"
+#include "ScreenChecks.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFontMetrics>
 #include <QScreen>
 
@@ -71,22 +71,6 @@ void showSummary(ScreenStation& s, TFORMDISPLAYGASAUTO& screen)
     screen.VISUALIZZA_RIEPILOGO_FINALE();
 }
 
-// The controls of the screen, without the parts a combo box makes for itself.
-QList<QWidget*> controlsOf(QWidget& screen)
-{
-    QList<QWidget*> controls;
-    for (QWidget* w : screen.findChildren<QWidget*>()) {
-        if (w->isWindow() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        bool inCombo = false;
-        for (QWidget* p = w->parentWidget(); p && p != &screen; p = p->parentWidget())
-            inCombo = inCombo || qobject_cast<QComboBox*>(p);
-        if (!inCombo)
-            controls << w;
-    }
-    return controls;
-}
-
 // The static texts the screen's re-layout fits (those of the numeric panels fit themselves).
 QList<LbStaticText*> fittedTexts(QWidget& screen)
 {
@@ -98,17 +82,6 @@ QList<LbStaticText*> fittedTexts(QWidget& screen)
     return texts;
 }
 
-// A caption is shown whole: it fits its box at its font, or it is drawn smaller.
-bool captionShownWhole(const LbStaticText* text)
-{
-    if (text->autoResizeText() || text->caption().isEmpty())
-        return true;
-    const QRect area = text->rect().adjusted(2, 0, -2, 0);
-    const int flags = int(text->alignment()) | (text->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
-    const QRect needed = QFontMetrics(text->font()).boundingRect(area, flags, text->caption());
-    return needed.width() <= area.width() && needed.height() <= area.height();
-}
-
 // The caption fits the text's box at `pixels` with 5 px to spare each way.
 bool fitsWithMargins(const LbStaticText* text, int pixels)
 {
@@ -116,21 +89,6 @@ bool fitsWithMargins(const LbStaticText* text, int pixels)
     f.setPixelSize(pixels);
     const QFontMetrics m(f);
     return m.height() <= text->height() - 5 && m.horizontalAdvance(text->caption()) <= text->width() - 5;
-}
-
-QString picturesFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String("/screens-pictures");
-}
-
-void savePicture(QWidget& screen, const QString& name)
-{
-    QVERIFY(QDir().mkpath(picturesFolder()));
-    const QImage picture = screen.grab().toImage();
-    QVERIFY(!picture.isNull());
-    const QString file = picturesFolder() + QLatin1Char('/') + name + QLatin1String(".png");
-    QVERIFY(picture.save(file));
-    qInfo("picture: %s", qPrintable(file));
 }
 
 QString sizeName(const QSize& size)

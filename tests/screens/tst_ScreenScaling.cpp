@@ -14,10 +14,10 @@
 #include "LbStaticText.h"
 #include "PictureBox.h"
 #include "Prompter.h"
+#include "ScreenChecks.h"
 
 #include "intake_support.h"
 
-#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -181,33 +181,6 @@ T* named(QWidget& form, const QString& name)
     return found;
 }
 
-// The controls of a form, without the parts Qt's composite widgets make for themselves.
-QList<QWidget*> controlsOf(QWidget& form)
-{
-    QList<QWidget*> controls;
-    for (QWidget* w : form.findChildren<QWidget*>()) {
-        if (w->isWindow() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        bool inComposite = false;
-        for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
-            inComposite = inComposite || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractScrollArea*>(p);
-        if (!inComposite)
-            controls << w;
-    }
-    return controls;
-}
-
-// A caption is shown whole: it fits its box at its font, or it is drawn smaller.
-bool captionShownWhole(const LbStaticText* text)
-{
-    if (text->autoResizeText() || text->caption().isEmpty())
-        return true;
-    const QRect area = text->rect().adjusted(2, 0, -2, 0);
-    const int flags = int(text->alignment()) | (text->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
-    const QRect needed = QFontMetrics(text->font()).boundingRect(area, flags, text->caption());
-    return needed.width() <= area.width() && needed.height() <= area.height();
-}
-
 QString brandName(bool alternate)
 {
     return alternate ? QStringLiteral("alternate") : QStringLiteral("default");
@@ -219,19 +192,6 @@ struct ButtonColours {
 };
 const ButtonColours kDefaultBrand{QColor(0, 64, 128), QColor(166, 202, 240), QColor(0, 106, 213), Qt::white};
 const ButtonColours kAlternateBrand{QColor(192, 192, 192), Qt::white, QColor(255, 255, 0), Qt::black};
-
-QString picturesFolder()
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String("/screens-pictures");
-}
-
-void savePicture(QWidget& form, const QString& name)
-{
-    QVERIFY(QDir().mkpath(picturesFolder()));
-    const QImage picture = form.grab().toImage();
-    QVERIFY(!picture.isNull());
-    QVERIFY(picture.save(picturesFolder() + QLatin1Char('/') + name + QLatin1String(".png")));
-}
 
 } // namespace
 
