@@ -222,6 +222,7 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     }
 
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Connessione opacimetro in corso..."));
+    const int typedBefore = m_typedSpeeds;
     setUpLink(*CONNECTOPA, "OPA", "1");
     const bool opacimeter = CONNECTOPA->Crea_Invia_Domanda({"ID"});
     if (opacimeter) {
@@ -233,7 +234,9 @@ void TFORMDISPLAYGASAUTO::FormActivate()
 
     bool counter = false;
     if (opacimeter) {
-        ui->comboRPM->setCurrentIndex(0);
+        // A speed typed while the instruments answered keeps the speed manual.
+        if (m_typedSpeeds == typedBefore)
+            ui->comboRPM->setCurrentIndex(0);
         if (!contagiriinterno) {
             if (!locateInstrument("RPM")) {
                 showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
@@ -241,7 +244,8 @@ void TFORMDISPLAYGASAUTO::FormActivate()
             }
             counter = connectCounter();
             if (counter) {
-                ui->comboRPM->setCurrentIndex(0);
+                if (m_typedSpeeds == typedBefore)
+                    ui->comboRPM->setCurrentIndex(0);
                 readIdentity(*CONNECTRPM, DATICONTAGIRI, true);
             } else {
                 ui->PANELGIRIMOTOREOPA->setTag(1);
@@ -432,11 +436,14 @@ void TFORMDISPLAYGASAUTO::comboRPMChange()
         showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
         return;
     }
+    const int typedBefore = m_typedSpeeds;
     if (connectCounter()) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START per iniziare"));
-        ui->comboRPM->setCurrentIndex(0);
-        ui->PANELGIRIMOTOREOPA->setTag(0);
-        showCounterLamps(true);
+        // A speed typed while the counter answered stands: the speed stays manual.
+        const bool typed = m_typedSpeeds != typedBefore;
+        ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
+        ui->PANELGIRIMOTOREOPA->setTag(typed ? 1 : 0);
+        showCounterLamps(!typed);
     } else {
         ui->PANELGIRIMOTOREOPA->setTag(1);
         ui->comboRPM->setCurrentIndex(1);
@@ -464,6 +471,7 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
+    ++m_typedSpeeds;
 }
 
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()

@@ -213,6 +213,8 @@ protected:
 
 private:
     bool m_escWhileConnecting = false;   // Esc pressed while the activation connected
+    // Engine speeds typed so far: connecting the counter does not undo one typed meanwhile.
+    int m_typedSpeeds = 0;
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
     void bindControls();
     void bindLinks();

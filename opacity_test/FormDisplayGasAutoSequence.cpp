@@ -173,10 +173,15 @@ void TFORMDISPLAYGASAUTO::oilTemperatureWait()
         LEGGISTATOOPACIMETRO();
         askOpacimeter("VA");
         if (ui->PANELTEMPOLIOOPA->tag() == 0) {
+            QString read;
             if (temperaturainterna || contagiriinterno)
-                TEMPOLIO = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("TOLIO"));
+                read = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("TOLIO"));
             else
-                VALORI_TEMPERATURA(TEMPOLIO);   // a silent device gives "00.0": the wait goes on
+                VALORI_TEMPERATURA(read);   // a silent device gives "00.0": the wait goes on
+            // A temperature typed while the device was asked stands: the answer,
+            // or the "00.0" of no answer, is taken only while still automatic.
+            if (ui->PANELTEMPOLIOOPA->tag() == 0)
+                TEMPOLIO = read;
         }
         oil = VALORE_NUMERICO(TEMPOLIO);
         TEMPERATURAOLIO = oil;

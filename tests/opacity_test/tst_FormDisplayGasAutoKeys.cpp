@@ -85,6 +85,9 @@ private Q_SLOTS:
     void f5ClicksStartOnlyWhenEnabled();
     void f5WhileConnectingStartsNoTest_data();
     void f5WhileConnectingStartsNoTest();
+    void speedTypedWhileConnectingStands_data();
+    void speedTypedWhileConnectingStands();
+    void speedTypedWhileReconnectingStands();
     void answerKeys_data();
     void answerKeys();
     void escCloses();
@@ -355,6 +358,84 @@ void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
     QVERIFY(child<LbButton>(*screen, "StartStopOPA")->isEnabled());
     QCOMPARE(child<LbStaticText>(*screen, "MESSAGGIOOPERATOREOPA")->caption(),
              QStringLiteral("Premere START o F5 per iniziare"));
+}
+
+void TestFormDisplayGasAutoKeys::speedTypedWhileConnectingStands_data()
+{
+    QTest::addColumn<bool>("counter");   // the speed typed while the counter is asked, else the opacimeter
+    QTest::newRow("while the opacimeter answers, its own speed") << false;
+    QTest::newRow("while the counter answers") << true;
+}
+
+// A speed typed with F1 while an instrument is asked for its identity stays
+// the engine speed, manual, whatever that instrument then answers.
+void TestFormDisplayGasAutoKeys::speedTypedWhileConnectingStands()
+{
+    QFETCH(bool, counter);
+    ScreenStation s;
+    QVERIFY2(s.ready(), "no pseudo-terminal can be made here");
+    s.addBothRows();
+    auto screen = s.makeScreen();
+    screen->contagiriinterno = !counter;
+    TCONNECTAPPA* link = counter ? screen->CONNECTRPM : screen->CONNECTOPA;
+    bool pressed = false;
+    const auto sent = link->OnCommandSend;
+    link->OnCommandSend = [&, sent](TCONNECTAPPA* l) {
+        sent(l);
+        if (pressed || l->ComandoInCorso() != "ID")
+            return;
+        pressed = true;
+        answerDialog(QStringLiteral("1500"));
+        QTimer::singleShot(0, screen.get(), [&] { QTest::keyClick(screen->windowHandle(), Qt::Key_F1); });
+    };
+
+    ScreenStation::showAndActivate(*screen);
+
+    QVERIFY(pressed);
+    QCOMPARE(screen->girimanuali, 1500);
+    QCOMPARE(child<TNumDisplay>(*screen, "PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(child<QComboBox>(*screen, "comboRPM")->currentText(), QStringLiteral("MANUALE"));
+    QVERIFY(child<LbButton>(*screen, "StartStopOPA")->isEnabled());
+    QVERIFY(s.messages.isEmpty());
+}
+
+// "AUTOMATICO" picked after a silent counter; while the counter is asked, the
+// operator types a speed; the counter then answers: the typed speed stands.
+void TestFormDisplayGasAutoKeys::speedTypedWhileReconnectingStands()
+{
+    ScreenStation s;
+    QVERIFY2(s.ready(), "no pseudo-terminal can be made here");
+    silence(s.rpm);
+    auto screen = s.connectedScreen();
+    auto* combo = child<QComboBox>(*screen, "comboRPM");
+    QCOMPARE(combo->currentText(), QStringLiteral("MANUALE"));
+    bool pressed = false;
+    const auto sent = screen->CONNECTRPM->OnCommandSend;
+    screen->CONNECTRPM->OnCommandSend = [&, sent](TCONNECTAPPA* l) {
+        sent(l);
+        if (pressed)
+            return;
+        pressed = true;
+        whenOpens<TfORMINSERIMENTOGIRI>([&](TfORMINSERIMENTOGIRI& dialog) {
+            type(dialog.windowHandle(), QStringLiteral("1500"));
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+            silence(s.rpm, false);   // it answers the next try
+        });
+        QTimer::singleShot(0, screen.get(), [&] { QTest::keyClick(screen->windowHandle(), Qt::Key_F1); });
+    };
+
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+
+    QVERIFY(pressed);
+    QVERIFY(commandsOf(s.rpm).size() < 8);   // answered within the reconnection's tries
+    QCOMPARE(child<LbStaticText>(*screen, "MESSAGGIOOPERATOREOPA")->caption(),
+             QStringLiteral("Premere START per iniziare"));
+    QCOMPARE(screen->girimanuali, 1500);
+    QCOMPARE(screen->NUMGIRI, QStringLiteral("1500"));
+    QCOMPARE(child<TNumDisplay>(*screen, "PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("MANUALE"));
+    QVERIFY(s.messages.isEmpty());
 }
 
 void TestFormDisplayGasAutoKeys::answerKeys_data()

@@ -1,9 +1,10 @@
 // Whole tests by the source of the engine speed: the opacimeter's own (a
 // truck judged by its smoke), a speed typed by the operator, a counter that
 // falls silent in the idle phase, and instruments that write their numbers
-// with leading zeros.
+// with leading zeros; and an oil temperature typed while its device is silent.
 #include "WholeTestStation.h"
 
+#include "IniFile.h"
 #include "LevelBar.h"
 #include "NumDisplay.h"
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void typedSpeedServesOneAcceleration();
     void counterSilentInTheIdlePhase();
     void readingsWithLeadingZeros();
+    void oilTypedWhileTheDeviceIsAsked();
 };
 
 // A heavy truck whose engine never reaches the threshold: its smoke above the
@@ -207,6 +209,54 @@ void TestWholeTestSpeeds::readingsWithLeadingZeros()
     QCOMPARE(t.screen->TEMPOLIO, QStringLiteral("085.3"));
     // The live opacity as the opacimeter wrote it.
     QCOMPARE(t.control<TNumDisplay>("PANELOPACITA")->valoreCaption(), QStringLiteral("02.40"));
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+// The oil device silent: each pass of the oil wait waits for its four tries.
+// 85 typed with F2 during one of them ends the wait with that pass, and the
+// request that then fails writes nothing over it.
+void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
+{
+    WholeTestStation t;
+    QVERIFY2(t.ready(), "no pseudo-terminal can be made here");
+    t.station.state.EXE_DIR = t.station.station.programDir();
+    WholeTestStation::silentFrom(t.station.rpm, 0, "VE", 1);
+    qint64 typedAt = -1;
+    qint64 waitEndedAt = -1;
+    t.when(QStringLiteral("Portare la temperatura oltre 80° C"), [&] {
+        typedAt = t.clock.nowMs();
+        t.typeManually(Qt::Key_F2, QStringLiteral("85"));
+    }, 1, 2000);
+    // The wait over, the test is stopped; a wait that never ends is stopped too.
+    t.when(QStringLiteral("Non inserire la sonda"), [&] {
+        waitEndedAt = t.clock.nowMs();
+        t.press(Qt::Key_F5);
+    }, 1);
+    t.clock.at(5 * 60 * 1000, [&] {
+        if (waitEndedAt < 0)
+            t.press(Qt::Key_F5);
+    });
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(typedAt >= 0);
+    // Ended by the pass the value was typed in: that pass's four tries, no further request.
+    QVERIFY2(waitEndedAt >= 0, "the oil wait did not end");
+    QCOMPARE(commandsOf(t.station.rpm).count("VE"), 8);
+    QVERIFY2(waitEndedAt - typedAt < 4 * 3000 + 1000, qPrintable(QString::number(waitEndedAt - typedAt)));
+    QCOMPARE(t.screen->TEMPOLIO, QStringLiteral("85"));
+    QCOMPARE(t.screen->TEMPERATURAOLIO, 85.0);
+    QCOMPARE(t.control<TNumDisplay>("PANELTEMPOLIOOPA")->tag(), 1);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("LBTOLIO"), QStringLiteral("85.0"));
+
+    t.press(Qt::Key_F2);   // "[F2] Salva"
+
+    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
+    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
+             QStringLiteral("#85.0"));
     QCOMPARE(t.station.messages, QStringList());
 }
 
