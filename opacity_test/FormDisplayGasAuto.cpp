@@ -24,7 +24,6 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimer>
-#include <cmath>
 
 // The lamp pictures live in a static library: their resource must be pulled in by hand.
 static void initLampPictures()
@@ -407,17 +406,9 @@ void TFORMDISPLAYGASAUTO::LEGGISTATOOPACIMETRO()
     STATOBATTERIA(millivolts / 1000);
 }
 
-int TFORMDISPLAYGASAUTO::batteryPosition(double volts)
-{
-    const double above = volts - 10.5;
-    if (above > 2)
-        return 100;
-    return int(std::nearbyint(above / 2 * 100));
-}
-
 void TFORMDISPLAYGASAUTO::STATOBATTERIA(double TBATT)
 {
-    ui->STATOBATTERIABAR->setPosition(batteryPosition(TBATT));
+    ui->STATOBATTERIABAR->setPosition(batteryPercent(TBATT));
     ui->STATOBATTERIABAR->repaint();
 }
 

@@ -4,6 +4,7 @@
 #include "DateValue.h"
 #include "EventHookHub.h"
 #include "ModalForm.h"
+#include "TestRules.h"
 #include "TestScreenInputs.h"
 #include "Veicolo.h"
 
@@ -90,7 +91,6 @@ public:
     bool autozeroSent = false;        // the autozero has been sent
     bool cleaningRun = false;         // the accelerations so far are the cleaning run
     double runMean = 0;               // mean of the run's last verdict step
-    bool accelerationStored = false;  // the current acceleration's pair was stored
     int runsOnStack = 0;              // Start handlers not yet returned
     bool connecting = false;          // the activation is still connecting the instruments
 
@@ -120,8 +120,6 @@ public:
     void LEGGISTATOOPACIMETRO();
     // Sets the battery bar: 0 % at 10.5 V, 100 % from 12.5 V.
     void STATOBATTERIA(double TBATT);
-    // The battery bar's position for a voltage (before the bar keeps it within 0 to 100).
-    static int batteryPosition(double volts);
 
     // Handlers of the screen's controls, keys and links.
     void comboRPMChange();
@@ -161,6 +159,13 @@ public:
     void VISUALIZZA_RIEPILOGO_FINALE();
 
 private:
+    // How one acceleration ended.
+    enum class AccelerationEnd {
+        Stored,    // its pair stored and shown
+        Invalid,   // not valid: measured again after a new idle phase
+        Stopped,   // the test was stopped, or an exchange failed: nothing stored
+    };
+
     // Steps of the sequence; a failed request of the sequence itself throws
     // TestAborted after showing the link's error.
     struct TestAborted {};
@@ -172,14 +177,25 @@ private:
     void idlePhase();
     void endSteps();
     void showSummaryPanel();
+    AccelerationEnd followedAcceleration(bool opacimeterSpeed);
+    AccelerationEnd typedAcceleration();
     void askOpacimeter(const QByteArray& command);
     // A request inside an acceleration: false after a failure, which stops the test.
     bool askInMeasurement(const QByteArray& command);
+    // "ST" after a peak; when the opacimeter memorised it, "Picco memorizzato"
+    // and half a second's pause. False when the request failed.
+    bool confirmPeak();
     // The status byte of the last "ST" answer into statoopa; false when STATO1 is empty.
     bool takeStatus();
     // The engine speed in NUMGIRI as a whole number; "0000" and 0 when it is none.
     int engineSpeed();
     void showEngineSpeed(int rpm);
+    // The opacimeter's last opacity, shown as received; its value.
+    double showOpacity();
+    void showSpeedBand(SpeedBand band);
+    void showPeaks(double opacity, int rpm);
+    // The acceleration's pair stored, and shown in the peak panels.
+    void storePair(double opacity, int rpm);
     void setStartLook();
     void setStopLook();
     std::array<LbStaticText*, 8> liveRows() const;   // LbAccelerata1 to LbAccelerata8
@@ -188,10 +204,8 @@ private:
     void paintLiveRow(double peak);
     // Draws one band of the speed gauge, from and to rpm, and hides the other:
     // section 0 the idle band, section 1 the band from the threshold up.
-    void showSpeedBand(int section, int from, int to);
-    int idleBandLimit() const;   // NumGiriMotoreMinMis and a half, halves to even
-    // Time since an instant of the timebase's clock, in ms and in whole seconds.
-    static qint64 msSince(qint64 startMs);
+    void showSpeedBandSection(int section, int from, int to);
+    // Time since an instant of the timebase's clock, in whole seconds.
     static qint64 wholeSecondsSince(qint64 startMs);
 
 public:

@@ -10,11 +10,11 @@
 #include "SerialPortList.h"
 #include "StationState.h"
 #include "TestLooks.h"
+#include "TestRules.h"
 #include "Timebase.h"
 
 #include "ui_FormDisplayGasAuto.h"
 
-#include <cmath>
 
 // One free acceleration: the opacity is polled while the engine speed is
 // followed against the target; a valid acceleration stores its peak opacity
@@ -22,11 +22,6 @@
 
 namespace {
 
-constexpr int kBelowTarget = 300;        // an acceleration reaches the target from this far below
-constexpr int kIdleBandCeiling = 1200;   // rpm; the idle band never reaches above
-constexpr qint64 kSteadyMs = 500;        // at speed this long after the climb: valid
-constexpr qint64 kMaxClimbSeconds = 20;  // from idle to speed at the most
-constexpr qint64 kMaxMeasureSeconds = 120;
 constexpr qint64 kManualSpeedSeconds = 10;     // a typed speed is taken this often
 constexpr qint64 kAutomaticGiveUpSeconds = 6;  // with no speed source at all
 constexpr qint64 kPeakPauseMs = 500;
@@ -37,14 +32,9 @@ constexpr int kBandMargin = 250;
 
 } // namespace
 
-int TFORMDISPLAYGASAUTO::idleBandLimit() const
-{
-    return int(std::nearbyint(NumGiriMotoreMinMis + NumGiriMotoreMinMis * 0.5));
-}
-
 // One band of the speed gauge drawn, the other hidden: section 0 the idle
 // band, section 1 the band from the threshold to full scale.
-void TFORMDISPLAYGASAUTO::showSpeedBand(int section, int from, int to)
+void TFORMDISPLAYGASAUTO::showSpeedBandSection(int section, int from, int to)
 {
     for (int i : {0, 1}) {
         DialGauge::Section band = ui->COMPASSRPMOPA->section(i);
@@ -56,6 +46,12 @@ void TFORMDISPLAYGASAUTO::showSpeedBand(int section, int from, int to)
         }
         ui->COMPASSRPMOPA->setSection(i, band);
     }
+}
+
+// Green at the target, red below it.
+void TFORMDISPLAYGASAUTO::showSpeedBand(SpeedBand band)
+{
+    ui->COMPASSRPMOPA->setArcColor(band == SpeedBand::AtTarget ? looks::clGreen : looks::clRed);
 }
 
 std::array<LbStaticText*, 8> TFORMDISPLAYGASAUTO::liveRows() const
@@ -83,6 +79,25 @@ void TFORMDISPLAYGASAUTO::paintLiveRow(double peak)
         looks::paintFail(*row);
 }
 
+void TFORMDISPLAYGASAUTO::showPeaks(double opacity, int rpm)
+{
+    ui->PANELPICCOOPACITA->setValoreCaption(FormatFloat(QStringLiteral("#0.00"), opacity));
+    ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), rpm));
+}
+
+void TFORMDISPLAYGASAUTO::storePair(double opacity, int rpm)
+{
+    valoriopa[numAccelerate] = {opacity, double(rpm)};
+    showPeaks(opacity, rpm);
+}
+
+double TFORMDISPLAYGASAUTO::showOpacity()
+{
+    const QString misura = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("MISURA"));
+    ui->PANELOPACITA->setValoreCaption(misura);
+    return VALORE_NUMERICO(misura);
+}
+
 bool TFORMDISPLAYGASAUTO::askInMeasurement(const QByteArray& command)
 {
     if (CONNECTOPA->Crea_Invia_Domanda({command}))
@@ -92,111 +107,90 @@ bool TFORMDISPLAYGASAUTO::askInMeasurement(const QByteArray& command)
     return false;
 }
 
-int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
+bool TFORMDISPLAYGASAUTO::confirmPeak()
 {
-    const int threshold = numeroGiriMax - kBelowTarget;
-    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
-                         QStringLiteral("Accelerare oltre ") + QString::number(threshold) + QStringLiteral(" giri"));
-    showSpeedBand(1, threshold, kGaugeFullScale);
-
-    const qint64 start = timebase().nowMs();
-    qint64 idleMark = start;    // last reading in the idle band
-    qint64 climbMark = start;   // last reading between the idle band and the threshold
-    bool reached = false;
-    bool truckPeak = false;
-    bool valid = false;
-    bool invalid = false;
-    double peakOpacity = 0;
-    int peakRpm = 0;
-    ui->PANELPICCOOPACITA->setValoreCaption(FormatFloat(QStringLiteral("#0.00"), 0));
-    ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), 0));
-    const int idleBand = idleBandLimit();
-    const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
-
-    do {
-        if (!contagiriINTERNO)
-            VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
-        if (!askInMeasurement("VA"))
-            return 0;
-        if (contagiriINTERNO && ui->PANELGIRIMOTOREOPA->tag() == 0)
-            NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
-        const int rpm = engineSpeed();
-        showEngineSpeed(rpm);
-
-        const QString misura = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("MISURA"));
-        ui->PANELOPACITA->setValoreCaption(misura);
-        peakOpacity = std::max(peakOpacity, VALORE_NUMERICO(misura));
-        peakRpm = std::max(peakRpm, rpm);
-
-        if (rpm < idleBand && rpm <= kIdleBandCeiling) {
-            ui->COMPASSRPMOPA->setArcColor(looks::clRed);
-            idleMark = timebase().nowMs();
-        } else if (rpm >= threshold) {
-            reached = true;
-            ui->COMPASSRPMOPA->setArcColor(looks::clGreen);
-        } else {
-            climbMark = timebase().nowMs();
-            ui->COMPASSRPMOPA->setArcColor(looks::clRed);
-        }
-        // A truck whose speed the opacimeter gives, or the operator types, counts by its smoke.
-        if (truck && (contagiriINTERNO || ui->PANELGIRIMOTOREOPA->tag() == 1))
-            truckPeak = peakOpacity > m_state.SOGLIAOPACITA;
-
-        if (reached || truckPeak) {
-            VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere costante numero giri"));
-            if (wholeSecondsSince(idleMark) > kMaxClimbSeconds)
-                invalid = true;
-            else if (msSince(climbMark) > kSteadyMs)
-                valid = true;
-            else
-                idleMark = timebase().nowMs();
-        }
-        if (wholeSecondsSince(start) >= kMaxMeasureSeconds)
-            invalid = true;
-        timebase().processEvents();
-    } while (!valid && !invalid && inizioprovaopa);
-
-    if (!valid) {
-        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
-        return 1;
-    }
     if (!askInMeasurement("ST"))
-        return 0;
+        return false;
     if (takeStatus() && BITATTIVO(quint8(statoopa), 4)) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Picco memorizzato"));
         Attendi_ms(kPeakPauseMs);
     }
-    if (!askInMeasurement("VA"))
-        return 0;
-    valoriopa[numAccelerate] = {peakOpacity, double(peakRpm)};
-    accelerationStored = true;
-    ui->PANELPICCOOPACITA->setValoreCaption(FormatFloat(QStringLiteral("#0.00"), peakOpacity));
-    ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), peakRpm));
-    paintLiveRow(peakOpacity);
-    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Portare il motore al minimo dei giri."));
-    return 0;
+    return true;
+}
+
+int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
+{
+    return followedAcceleration(contagiriINTERNO) == AccelerationEnd::Invalid ? 1 : 0;
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
 {
+    return typedAcceleration() == AccelerationEnd::Invalid ? 1 : 0;
+}
+
+// The engine speed measured at every pass, by the counter or by the opacimeter.
+TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
+{
     const int threshold = numeroGiriMax - kBelowTarget;
-    double peakOpacity = 0;
+    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
+                         QStringLiteral("Accelerare oltre ") + QString::number(threshold) + QStringLiteral(" giri"));
+    showSpeedBandSection(1, threshold, kGaugeFullScale);
+    AccelerationCheck check({threshold, idleBandLimit(NumGiriMotoreMinMis), m_state.SOGLIAOPACITA},
+                            timebase().nowMs());
+    showPeaks(0, 0);
+    const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
+
+    AccelerationOutcome outcome = AccelerationOutcome::Pending;
+    do {
+        if (!opacimeterSpeed)
+            VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
+        if (!askInMeasurement("VA"))
+            return AccelerationEnd::Stopped;
+        if (opacimeterSpeed && ui->PANELGIRIMOTOREOPA->tag() == 0)
+            NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
+        const int rpm = engineSpeed();
+        showEngineSpeed(rpm);
+        const double opacity = showOpacity();
+        // A truck whose speed the opacimeter gives, or the operator types, counts by its smoke.
+        const bool smokeCounts = truck && (opacimeterSpeed || ui->PANELGIRIMOTOREOPA->tag() == 1);
+        outcome = check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
+        showSpeedBand(check.band());
+        if (check.atTarget())
+            VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere costante numero giri"));
+        timebase().processEvents();
+    } while (outcome == AccelerationOutcome::Pending && inizioprovaopa);
+
+    if (outcome != AccelerationOutcome::Valid) {
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
+        return AccelerationEnd::Invalid;
+    }
+    if (!confirmPeak() || !askInMeasurement("VA"))
+        return AccelerationEnd::Stopped;
+    storePair(check.peakOpacity(), check.peakRpm());
+    paintLiveRow(check.peakOpacity());
+    VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Portare il motore al minimo dei giri."));
+    return AccelerationEnd::Stored;
+}
+
+// The engine speed typed by the operator: taken every 10 s while measuring,
+// and typed once more for the pair when the peak is in.
+TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
+{
+    const int threshold = numeroGiriMax - kBelowTarget;
     int rpm = 0;
-    ui->PANELPICCOOPACITA->setValoreCaption(FormatFloat(QStringLiteral("#0.00"), 0));
-    ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), 0));
+    showPeaks(0, 0);
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                          QStringLiteral("Accelerare oltre ") + QString::number(numeroGiriMax) + QStringLiteral(" giri"));
     qint64 speedTaken = timebase().nowMs();
-    showSpeedBand(1, threshold, kGaugeFullScale);
-    bool reached = false;
-    bool truckPeak = false;
-    bool stored = false;
-    const int idleBand = idleBandLimit();
+    showSpeedBandSection(1, threshold, kGaugeFullScale);
+    // Only its speed bands and its end at the target are used: the operator, not the clock, ends it.
+    AccelerationCheck check({threshold, idleBandLimit(NumGiriMotoreMinMis), m_state.SOGLIAOPACITA}, speedTaken);
     const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
 
+    bool stored = false;
     do {
         if (!askInMeasurement("VA"))
-            return 0;
+            return AccelerationEnd::Stopped;
         const bool manual = ui->PANELGIRIMOTOREOPA->tag() == 1;
         if (wholeSecondsSince(speedTaken) >= kManualSpeedSeconds && (contagiriinterno || manual)) {
             rpm = girimanuali;
@@ -204,37 +198,21 @@ int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
         } else if (wholeSecondsSince(speedTaken) >= kAutomaticGiveUpSeconds && !contagiriinterno && !manual) {
             // The operator switched back to the counter meanwhile.
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida"));
-            return 1;
+            return AccelerationEnd::Invalid;
         }
-
-        const QString misura = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("MISURA"));
-        ui->PANELOPACITA->setValoreCaption(misura);
-        peakOpacity = std::max(peakOpacity, VALORE_NUMERICO(misura));
-
-        if (rpm < idleBand && rpm <= kIdleBandCeiling) {
-            ui->COMPASSRPMOPA->setArcColor(looks::clRed);
-        } else if (rpm >= threshold) {
-            reached = true;
-            ui->COMPASSRPMOPA->setArcColor(looks::clGreen);
-        } else {
-            ui->COMPASSRPMOPA->setArcColor(looks::clRed);
-        }
-        if (truck && (contagiriinterno || ui->PANELGIRIMOTOREOPA->tag() == 1))
-            truckPeak = peakOpacity > m_state.SOGLIAOPACITA;
-
-        if (reached || truckPeak) {
-            if (!askInMeasurement("ST"))
-                return 0;
-            if (takeStatus() && BITATTIVO(quint8(statoopa), 4)) {
-                VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Picco memorizzato"));
-                Attendi_ms(kPeakPauseMs);
-            }
+        const double opacity = showOpacity();
+        const bool smokeCounts = truck && (contagiriinterno || ui->PANELGIRIMOTOREOPA->tag() == 1);
+        check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
+        showSpeedBand(check.band());
+        if (check.atTarget()) {
+            if (!confirmPeak())
+                return AccelerationEnd::Stopped;
             stored = true;
         }
     } while (!stored && inizioprovaopa);
 
     if (!askInMeasurement("VA"))
-        return 0;
+        return AccelerationEnd::Stopped;
     // The speed reached is typed by the operator.
     do {
         timebase().waitForEvents(kTypedSpeedPollMs);
@@ -243,18 +221,15 @@ int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
     ui->COMPASSRPMOPA->setThresholdEndValue(girimanuali);
     ui->COMPASSRPMOPA->setValue(girimanuali);
     if (girimanuali < threshold)
-        return 0;   // stopped before a speed was typed: nothing stored
+        return AccelerationEnd::Stopped;   // stopped before a speed was typed: nothing stored
 
-    valoriopa[numAccelerate] = {peakOpacity, double(girimanuali)};
-    accelerationStored = true;
-    ui->PANELPICCOOPACITA->setValoreCaption(FormatFloat(QStringLiteral("#0.00"), peakOpacity));
-    ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), girimanuali));
+    storePair(check.peakOpacity(), girimanuali);
     if (ui->PANELGIRIMOTOREOPA->tag() == 1) {
         ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0"));
         NUMGIRI = QStringLiteral("0");
     }
-    paintLiveRow(peakOpacity);
+    paintLiveRow(check.peakOpacity());
     // The next manual acceleration waits for a speed typed for it.
     girimanuali = 0;
-    return 0;
+    return AccelerationEnd::Stored;
 }

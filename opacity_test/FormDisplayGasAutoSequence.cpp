@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "SerialPortList.h"
 #include "TestLooks.h"
+#include "TestRules.h"
 #include "Timebase.h"
 
 #include "ui_FormDisplayGasAuto.h"
@@ -33,20 +34,14 @@ constexpr qint64 kManualIdlePollMs = 100;
 
 } // namespace
 
-qint64 TFORMDISPLAYGASAUTO::msSince(qint64 startMs)
-{
-    return timebase().nowMs() - startMs;
-}
-
 qint64 TFORMDISPLAYGASAUTO::wholeSecondsSince(qint64 startMs)
 {
-    return msSince(startMs) / 1000;
+    return (timebase().nowMs() - startMs) / 1000;
 }
 
 bool TFORMDISPLAYGASAUTO::BITATTIVO(quint8 status, quint8 n)
 {
-    const int mask = (1 << (n - 1)) | 0x80;
-    return (status & mask) == mask;
+    return statusBitActive(status, n);
 }
 
 void TFORMDISPLAYGASAUTO::StartStopOPAClick()
@@ -56,10 +51,7 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
         return;
 
     inizioprovaopa = !inizioprovaopa;
-    if (veicoloinesame.TIPOVEICOLO == QLatin1String("PESANTE"))
-        numeroGiriMax = 1600;
-    else
-        numeroGiriMax = veicoloinesame.LIMITATOREGIRIVEICOLOFERMO ? 2500 : 3500;
+    numeroGiriMax = targetEngineSpeed(veicoloinesame.TIPOVEICOLO, veicoloinesame.LIMITATOREGIRIVEICOLOFERMO);
 
     if (!inizioprovaopa) {
         // Stop: the running sequence sees the flag at its next check. The lowest
@@ -80,7 +72,6 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     numAccelerate = 0;
     autozeroSent = false;
     cleaningRun = false;
-    accelerationStored = false;
     inizioMisura = timebase().localNow();
     fineMisura = QDateTime();
     setStopLook();
@@ -223,17 +214,16 @@ void TFORMDISPLAYGASAUTO::accelerations()
         Attendi_ms(1000);
         askOpacimeter("AP");
 
-        accelerationStored = false;
-        int notValid = 0;
+        AccelerationEnd end = AccelerationEnd::Stopped;
         do {
             idlePhase();
-            notValid = 0;
+            end = AccelerationEnd::Stopped;
             if (inizioprovaopa)
-                notValid = ui->PANELGIRIMOTOREOPA->tag() == 1 ? DIAGRAMMA_OPA_E() : DIAGRAMMA_OPA_F_D(contagiriinterno);
-        } while (notValid != 0 && inizioprovaopa);
+                end = ui->PANELGIRIMOTOREOPA->tag() == 1 ? typedAcceleration() : followedAcceleration(contagiriinterno);
+        } while (end == AccelerationEnd::Invalid && inizioprovaopa);
 
         // An acceleration stopped or failed before its pair was stored is not judged.
-        if (accelerationStored)
+        if (end == AccelerationEnd::Stored)
             VERIFICA_ESITO();
     } while (inizioprovaopa && !provaopaterminata);
     setStartLook();
@@ -247,7 +237,7 @@ void TFORMDISPLAYGASAUTO::idlePhase()
     qint64 idleSince = timebase().nowMs();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere il minino per 3 s"));
     bool idleSeen = false;
-    showSpeedBand(0, 0, kIdleRpm);
+    showSpeedBandSection(0, 0, kIdleRpm);
     const auto countdown = [&] {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere il minimo per ")
                                                             + QString::number(kIdleSeconds - wholeSecondsSince(idleSince))

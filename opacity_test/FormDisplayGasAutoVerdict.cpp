@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "StationState.h"
 #include "TestLooks.h"
+#include "TestRules.h"
 #include "Timebase.h"
 
 #include "ui_FormDisplayGasAuto.h"
@@ -14,63 +15,48 @@
 
 namespace {
 
-constexpr int kCleaningRun = 3;
-constexpr int kMaxAccelerations = 8;
-constexpr int kOperatorQuestionAt = 6;
 constexpr qint64 kAnswerPollMs = 100;
 
 } // namespace
 
+// The verdict rule judges the run's values; here its answer is shown, the
+// operator asked, and a failed cleaning run cleared away.
 void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
 {
-    const int n = numAccelerate;
-    const double k = LIMITEK;
-    const auto meanOfLast = [this, n](int count) {
-        double sum = 0;
-        for (int i = n - count + 1; i <= n; ++i)
-            sum += valoriopa[i].opacita;
-        return sum / count;
-    };
+    QList<double> opacities;
+    for (int i = 1; i <= std::min(numAccelerate, kMaxAccelerations); ++i)
+        opacities << valoriopa[i].opacita;
+    const Verdict verdict = judgeAccelerations(opacities, cleaningRun, LIMITEK);
+    if (verdict.mean)
+        runMean = *verdict.mean;
 
-    ESITOPOSITIVO = false;
-    ESITONEGATIVO = false;
-    if (cleaningRun && n == kCleaningRun) {
-        ESITOPOSITIVO = true;
-        for (int i = 1; i <= kCleaningRun; ++i)
-            ESITOPOSITIVO = ESITOPOSITIVO && atMostLimit(valoriopa[i].opacita, k);
-        runMean = meanOfLast(kCleaningRun);
-        if (!ESITOPOSITIVO) {
-            // Discarded: the measuring accelerations count from 1 again, and
-            // nothing of it stays to be shown as theirs, neither its mean nor its values.
-            numAccelerate = 0;
-            cleaningRun = false;
-            runMean = 0;
-            for (int i = 1; i <= kCleaningRun; ++i) {
-                valoriopa[i] = {};
-                LbStaticText* row = liveRows().at(std::size_t(i - 1));
-                row->setCaption(QStringLiteral("00,00"));
-                looks::paintBlank(*row);
-            }
+    ESITOPOSITIVO = verdict.outcome == VerdictOutcome::Positive;
+    ESITONEGATIVO = verdict.outcome == VerdictOutcome::Negative;
+    switch (verdict.outcome) {
+    case VerdictOutcome::CleaningDiscarded:
+        // The measuring accelerations count from 1 again, and nothing of the
+        // cleaning run stays to be shown as theirs.
+        numAccelerate = 0;
+        cleaningRun = false;
+        for (int i = 1; i <= kCleaningAccelerations; ++i) {
+            valoriopa[i] = {};
+            LbStaticText* row = liveRows().at(std::size_t(i - 1));
+            row->setCaption(QStringLiteral("00,00"));
+            looks::paintBlank(*row);
         }
-    } else if (!cleaningRun && n >= 3 && n < kMaxAccelerations) {
-        runMean = meanOfLast(3);
-        ESITOPOSITIVO = atMostLimit(runMean, k);
-        if (n == 3)
-            ESITONEGATIVO = !atMostLimit(runMean, k * 0.5 + k);
-        if (n == kOperatorQuestionAt && !ESITOPOSITIVO) {
-            tastoPremuto.clear();
-            VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
-                                 QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
-            while (tastoPremuto.isEmpty() && inizioprovaopa)
-                timebase().waitForEvents(kAnswerPollMs);
-            ESITONEGATIVO = tastoPremuto == QLatin1String("N");
-        }
-    } else if (n == kMaxAccelerations) {
-        for (int count = 3; count <= 5 && !ESITOPOSITIVO; ++count) {
-            runMean = meanOfLast(count);
-            ESITOPOSITIVO = atMostLimit(runMean, k);
-        }
-        ESITONEGATIVO = !ESITOPOSITIVO;
+        break;
+    case VerdictOutcome::AskToGoOn:
+        tastoPremuto.clear();
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
+                             QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
+        while (tastoPremuto.isEmpty() && inizioprovaopa)
+            timebase().waitForEvents(kAnswerPollMs);
+        ESITONEGATIVO = tastoPremuto == QLatin1String("N");
+        break;
+    case VerdictOutcome::Open:
+    case VerdictOutcome::Positive:
+    case VerdictOutcome::Negative:
+        break;
     }
     if (ESITOPOSITIVO || ESITONEGATIVO)
         provaopaterminata = true;

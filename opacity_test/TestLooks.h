@@ -5,8 +5,7 @@
 #include <QColor>
 
 // The faces the test sequence gives its button, live rows and summary, in the
-// colours the original names (clGreen, clRed, ...), and the one rule for
-// comparing an opacity with the limit.
+// colours the original names (clGreen, clRed, ...).
 namespace looks {
 
 inline const QColor clGreen{0, 128, 0};
@@ -30,10 +29,3 @@ inline void paintFail(LbFace& face) { paintFace(face, clRed, failLight, clYellow
 inline void paintBlank(LbFace& face) { paintFace(face, clSilver, clWhite, clBlack); }
 
 } // namespace looks
-
-// Opacities within this of the limit count as equal to it: a mean of
-// (2.4 + 2.5 + 2.6) / 3 is the limit 2.5, whatever the last binary digit says.
-constexpr double kLimitTolerance = 1e-9;
-
-inline bool atMostLimit(double value, double limit) { return value <= limit + kLimitTolerance; }
-inline bool belowLimit(double value, double limit) { return value < limit - kLimitTolerance; }

@@ -101,8 +101,6 @@ private Q_SLOTS:
     void pickingAutomaticReconnectsTheCounter();
     void batteryFromTheOpacimeter_data();
     void batteryFromTheOpacimeter();
-    void batteryPosition_data();
-    void batteryPosition();
     void oilTemperature_data();
     void oilTemperature();
     void unknownOilDeviceAsksNothing_data();
@@ -432,24 +430,6 @@ void TestFormDisplayGasAuto::batteryFromTheOpacimeter()
 
     QCOMPARE(battery(*screen), percent);
     QCOMPARE(commandsOf(s.opa).last(), QByteArray("@RD"));
-}
-
-void TestFormDisplayGasAuto::batteryPosition_data()
-{
-    QTest::addColumn<double>("volts");
-    QTest::addColumn<int>("position");
-    QTest::newRow("10.0 V below the range") << 10.0 << -25;
-    QTest::newRow("10.75 V half to even, down") << 10.75 << 12;
-    QTest::newRow("11.75 V half to even, down") << 11.75 << 62;
-    QTest::newRow("12.49 V") << 12.49 << 100;
-    QTest::newRow("12.51 V") << 12.51 << 100;
-}
-
-void TestFormDisplayGasAuto::batteryPosition()
-{
-    QFETCH(double, volts);
-    QFETCH(int, position);
-    QCOMPARE(TFORMDISPLAYGASAUTO::batteryPosition(volts), position);
 }
 
 void TestFormDisplayGasAuto::oilTemperature_data()

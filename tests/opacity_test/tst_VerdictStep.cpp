@@ -1,11 +1,11 @@
-// The verdict step alone over its cases, the summary it leads to, and the
-// status-bit test, on a screen with no instrument.
+// The verdict step on the screen (its rule is tested on plain values in
+// test_rules_test): the operator's question at the sixth, the cleaning run
+// cleared, and the summary it leads to, on a screen with no instrument.
 #include "TestScreenStation.h"
 
 #include "LbStaticText.h"
 #include "NumberText.h"
 
-#include <cmath>
 
 namespace {
 
@@ -17,16 +17,14 @@ struct Run {
     ScopedTimebase scopedClock{clock};
     std::unique_ptr<TFORMDISPLAYGASAUTO> screen = station.makeScreen();
 
-    // The opacities of accelerations 1 to n, and the step run on them.
-    void judge(const QList<double>& values, bool cleaning, Answer answer = Answer::None)
+    // The opacities of measuring accelerations 1 to n, and the step run on them.
+    void judge(const QList<double>& values, Answer answer = Answer::None)
     {
         screen->LIMITEK = 2.5;
         screen->inizioprovaopa = true;
-        screen->cleaningRun = cleaning;
         screen->numAccelerate = int(values.size());
         for (int i = 1; i <= values.size(); ++i)
             screen->valoriopa[i] = {values[i - 1], 3300};
-        screen->runMean = -1;   // what an earlier step left
         clock.after(2000, [this, answer] {
             switch (answer) {
             case Answer::S: QTest::keyClick(screen.get(), Qt::Key_S); break;
@@ -45,70 +43,43 @@ struct Run {
 class TestVerdictStep : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void verdict_data();
-    void verdict();
+    void question_data();
+    void question();
     void discardedCleaningRunLeavesNoMean();
     void summaryOfAVerdict_data();
     void summaryOfAVerdict();
     void summaryWithoutVerdictShowsNone();
-    void statusBits_data();
-    void statusBits();
 };
 
-void TestVerdictStep::verdict_data()
+void TestVerdictStep::question_data()
 {
     QTest::addColumn<QList<double>>("values");
-    QTest::addColumn<bool>("cleaning");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("expected");   // "+", "-" or "" (none)
-    QTest::addColumn<double>("mean");        // -1: the earlier step's mean is kept
-    const auto s = int(Answer::S), n = int(Answer::N), stop = int(Answer::Stop), none = int(Answer::None);
-    using L = QList<double>;
-
-    QTest::newRow("first") << L{9.0} << false << none << "" << -1.0;
-    QTest::newRow("second") << L{9.0, 9.0} << false << none << "" << -1.0;
-    QTest::newRow("second of the cleaning run") << L{1.0, 1.0} << true << none << "" << -1.0;
-    QTest::newRow("cleaning run within the limit") << L{2.0, 2.5, 2.4} << true << none << "+" << 2.3;
-    QTest::newRow("third at 1.5 K and above") << L{3.9, 3.8, 3.7} << false << none << "-" << 3.8;
-    QTest::newRow("third at exactly 1.5 K") << L{3.75, 3.75, 3.75} << false << none << "" << 3.75;
-    QTest::newRow("third summing to 1.5 K") << L{3.45, 4.58, 3.22} << false << none << "" << 3.75;
-    QTest::newRow("third summing to K") << L{2.06, 2.24, 3.20} << false << none << "+" << 2.5;
-    QTest::newRow("mean equal to K") << L{2.4, 2.5, 2.6} << false << none << "+" << 2.5;
-    QTest::newRow("fourth within") << L{9, 2.5, 2.5, 2.4} << false << none << "+" << (2.5 + 2.5 + 2.4) / 3;
-    QTest::newRow("fourth above") << L{9, 2.0, 2.6, 3.0} << false << none << "" << (2.0 + 2.6 + 3.0) / 3;
-    QTest::newRow("fifth above") << L{9, 9, 9, 9, 9} << false << none << "" << 9.0;
-    QTest::newRow("sixth within: no question") << L{9, 9, 9, 2, 2, 2} << false << none << "+" << 2.0;
-    QTest::newRow("sixth above, N") << L{9, 9, 9, 3, 3, 3} << false << n << "-" << 3.0;
-    QTest::newRow("sixth above, S") << L{9, 9, 9, 3, 3, 3} << false << s << "" << 3.0;
-    QTest::newRow("sixth above, stopped") << L{9, 9, 9, 3, 3, 3} << false << stop << "" << 3.0;
-    QTest::newRow("seventh above") << L{9, 9, 9, 9, 3, 3, 3} << false << none << "" << 3.0;
-    const L sevenOpen = {3.0, 3.0, 3.6, 2.0, 2.0, 3.6, 2.0};
-    QTest::newRow("eighth, the last three") << (sevenOpen.mid(0, 5) << 2.0 << 2.0 << 2.0) << false << none << "+" << 2.0;
-    QTest::newRow("eighth, the last four") << (L(sevenOpen) << 2.0) << false << none << "+" << 2.4;
-    QTest::newRow("eighth, none of them") << (L(sevenOpen) << 3.0) << false << none << "-" << 2.52;
+    QTest::addColumn<bool>("negative");
+    const QList<double> above = {9, 9, 9, 3, 3, 3};
+    QTest::newRow("N: negative") << above << int(Answer::N) << true;
+    QTest::newRow("S: a seventh acceleration") << above << int(Answer::S) << false;
+    QTest::newRow("stopped with no answer") << above << int(Answer::Stop) << false;
+    QTest::newRow("within the limit: not asked") << QList<double>{9, 9, 9, 2, 2, 2} << int(Answer::None) << false;
 }
 
-void TestVerdictStep::verdict()
+// At the sixth, above the limit, the operator is asked and the answer keys decide.
+void TestVerdictStep::question()
 {
     QFETCH(QList<double>, values);
-    QFETCH(bool, cleaning);
     QFETCH(int, answer);
-    QFETCH(QString, expected);
-    QFETCH(double, mean);
+    QFETCH(bool, negative);
     Run run;
 
-    run.judge(values, cleaning, Answer(answer));
+    run.judge(values, Answer(answer));
 
-    QCOMPARE(run.screen->ESITOPOSITIVO, expected == QLatin1String("+"));
-    QCOMPARE(run.screen->ESITONEGATIVO, expected == QLatin1String("-"));
-    QCOMPARE(run.screen->provaopaterminata, !expected.isEmpty());
-    QVERIFY2(std::abs(run.screen->runMean - mean) < 1e-9, qPrintable(QString::number(run.screen->runMean)));
-    QCOMPARE(run.screen->numAccelerate, int(values.size()));
-    const bool asked = run.caption("MESSAGGIOOPERATOREOPA").startsWith(QLatin1String("Esito negativo"));
-    QCOMPARE(asked, answer != int(Answer::None));
-    if (asked)
-        QCOMPARE(run.caption("MESSAGGIOOPERATOREOPA"),
-                 QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
+    const bool asked = answer != int(Answer::None);
+    QCOMPARE(run.screen->ESITONEGATIVO, negative);
+    QCOMPARE(run.screen->ESITOPOSITIVO, !asked);
+    QCOMPARE(run.screen->provaopaterminata, negative || !asked);
+    QCOMPARE(run.screen->numAccelerate, 6);
+    QCOMPARE(run.caption("MESSAGGIOOPERATOREOPA") == QLatin1String("Esito negativo, procedere con ulteriori accelerate (S/N)? "),
+             asked);
 }
 
 void TestVerdictStep::discardedCleaningRunLeavesNoMean()
@@ -117,7 +88,8 @@ void TestVerdictStep::discardedCleaningRunLeavesNoMean()
     for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3", "LbAccelerata4"})
         child<LbStaticText>(*run.screen, row)->setCaption(QStringLiteral("2.60"));
 
-    run.judge({2.0, 2.6, 1.0}, true);
+    run.screen->cleaningRun = true;
+    run.judge({2.0, 2.6, 1.0});
 
     QVERIFY(!run.screen->ESITOPOSITIVO);
     QVERIFY(!run.screen->ESITONEGATIVO);
@@ -201,34 +173,6 @@ void TestVerdictStep::summaryWithoutVerdictShowsNone()
     auto* media = child<LbStaticText>(*run.screen, "LBMEDIA");
     QCOMPARE(media->color(), QColor(Qt::white));
     QCOMPARE(media->fontColor(), QColor(Qt::black));
-}
-
-void TestVerdictStep::statusBits_data()
-{
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("bit");
-    QTest::addColumn<bool>("active");
-    QTest::newRow("warm-up") << 0x81 << 1 << true;
-    QTest::newRow("warm-up, top bit clear") << 0x01 << 1 << false;
-    QTest::newRow("stand-by") << 0x82 << 2 << true;
-    QTest::newRow("autozero") << 0x84 << 3 << true;
-    QTest::newRow("state 4") << 0x88 << 4 << true;
-    QTest::newRow("ready") << 0x90 << 5 << true;
-    QTest::newRow("ready, top bit clear") << 0x10 << 5 << false;
-    QTest::newRow("another bit") << 0x90 << 1 << false;
-    QTest::newRow("two bits, the lower") << 0x91 << 1 << true;
-    QTest::newRow("two bits, the higher") << 0x91 << 5 << true;
-    QTest::newRow("every bit") << 0xFF << 3 << true;
-    QTest::newRow("top bit alone") << 0x80 << 2 << false;
-    QTest::newRow("nothing") << 0x00 << 4 << false;
-}
-
-void TestVerdictStep::statusBits()
-{
-    QFETCH(int, status);
-    QFETCH(int, bit);
-    QFETCH(bool, active);
-    QCOMPARE(TFORMDISPLAYGASAUTO::BITATTIVO(quint8(status), quint8(bit)), active);
 }
 
 QTEST_MAIN(TestVerdictStep)
