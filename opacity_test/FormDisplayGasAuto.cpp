@@ -207,11 +207,11 @@ void TFORMDISPLAYGASAUTO::FormShow()
 
 void TFORMDISPLAYGASAUTO::FormActivate()
 {
-    connecting = true;
+    enterPhase(Phase::Connecting);
     struct Connected {
-        bool& flag;
-        ~Connected() { flag = false; }
-    } connected{connecting};
+        TFORMDISPLAYGASAUTO& screen;
+        ~Connected() { screen.enterPhase(Phase::Ready); }
+    } connected{*this};
     repaint();
     ui->StartStopOPA->setEnabled(false);
     if (!locateInstrument("OPA")) {
@@ -221,9 +221,8 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     }
 
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Connessione opacimetro in corso..."));
-    const int typedBefore = m_typedSpeeds;
     setUpLink(*CONNECTOPA, "OPA", "1");
-    const bool opacimeter = CONNECTOPA->Crea_Invia_Domanda({"ID"});
+    const bool opacimeter = ask(*CONNECTOPA, "ID");
     if (opacimeter) {
         readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
     } else {
@@ -234,22 +233,18 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     bool counter = false;
     if (opacimeter) {
         // A speed typed while the instruments answered keeps the speed manual.
-        if (m_typedSpeeds == typedBefore)
-            ui->comboRPM->setCurrentIndex(0);
+        if (!speedTyped())
+            setSpeedSource(measuredSpeedSource());
         if (!contagiriinterno) {
             if (!locateInstrument("RPM")) {
                 showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
                 return;
             }
             counter = connectCounter();
-            if (counter) {
-                if (m_typedSpeeds == typedBefore)
-                    ui->comboRPM->setCurrentIndex(0);
+            if (counter)
                 readIdentity(*CONNECTRPM, DATICONTAGIRI, true);
-            } else {
-                ui->PANELGIRIMOTOREOPA->setTag(1);
-                ui->comboRPM->setCurrentIndex(1);
-            }
+            else
+                setSpeedSource(SpeedSource::Typed);
         }
     }
 
@@ -268,13 +263,12 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         showCounterLamps(false);
 }
 
-// A modal result set during the activation does not count: an Esc pressed
-// while connecting closes the screen once the modal loop runs.
+// The modal loop drops a result set during the activation: a close asked for
+// while connecting (Esc) is asked for again once the loop runs.
 void TFORMDISPLAYGASAUTO::onActivate()
 {
-    m_escWhileConnecting = false;
     FormActivate();
-    if (m_escWhileConnecting)
+    if (modalResult() != mrNone)
         QTimer::singleShot(0, this, guard([this] { close(); }));
 }
 
@@ -325,7 +319,7 @@ bool TFORMDISPLAYGASAUTO::connectCounter()
 {
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Connessione contagiri in corso..."));
     setUpLink(*CONNECTRPM, "RPM", cp1252::fromUnicode(m_dm.APPARECCHIATURENUMAPPA.asString()));
-    return CONNECTRPM->Crea_Invia_Domanda({"ID"});
+    return ask(*CONNECTRPM, "ID");
 }
 
 void TFORMDISPLAYGASAUTO::showCounterLamps(bool visible)
@@ -360,7 +354,7 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_MESSAGGIO(QObject*, const QString& MESSAGGI
 bool TFORMDISPLAYGASAUTO::VALORI_CONTAGIRI(QString& numgiri)
 {
     try {
-        if (CONNECTRPM->Crea_Invia_Domanda({"VA"})) {
+        if (ask(*CONNECTRPM, "VA")) {
             const QString value = text(CONNECTRPM->LEGGIVALORE("MISURA"));
             if (tryStrToInt(value)) {
                 numgiri = value;
@@ -380,7 +374,7 @@ bool TFORMDISPLAYGASAUTO::VALORI_TEMPERATURA(QString& tempOlio)
     // A device type the configuration does not know asks nothing: as a silent device.
     if (device >= 0 && device < int(std::size(kOilCommands))) {
         try {
-            if (CONNECTRPM->Crea_Invia_Domanda({kOilCommands[device]})) {
+            if (ask(*CONNECTRPM, kOilCommands[device])) {
                 QString value = text(CONNECTRPM->LEGGIVALORE("TOLIO"));
                 // Four digits are tenths of a degree.
                 if (value.size() == 4 && !value.contains(QLatin1Char('.')) && !value.contains(QLatin1Char(',')))
@@ -401,7 +395,7 @@ bool TFORMDISPLAYGASAUTO::VALORI_TEMPERATURA(QString& tempOlio)
 void TFORMDISPLAYGASAUTO::LEGGISTATOOPACIMETRO()
 {
     // Whether it was answered is not looked at: the field is read from the list as it stands.
-    CONNECTOPA->Crea_Invia_Domanda({"@RD"});
+    ask(*CONNECTOPA, "@RD");
     const double millivolts = VALORE_NUMERICO(text(CONNECTOPA->LEGGICAMPO(8, false)));
     STATOBATTERIA(millivolts / 1000);
 }
@@ -414,10 +408,25 @@ void TFORMDISPLAYGASAUTO::STATOBATTERIA(double TBATT)
 
 // ---- engine-speed source and manual values ----
 
+void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
+{
+    if (source != m_speedSource)
+        qCInfo(lcTest) << "engine speed:" << (source == SpeedSource::Typed ? "typed" : "measured");
+    m_speedSource = source;
+    const bool typed = source == SpeedSource::Typed;
+    ui->PANELGIRIMOTOREOPA->setTag(typed ? 1 : 0);
+    ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
+}
+
+TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() const
+{
+    return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
+}
+
 void TFORMDISPLAYGASAUTO::comboRPMChange()
 {
     if (ui->comboRPM->currentIndex() != 0) {
-        ui->PANELGIRIMOTOREOPA->setTag(1);
+        setSpeedSource(SpeedSource::Typed);
         showCounterLamps(false);
         return;
     }
@@ -432,12 +441,10 @@ void TFORMDISPLAYGASAUTO::comboRPMChange()
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START per iniziare"));
         // A speed typed while the counter answered stands: the speed stays manual.
         const bool typed = m_typedSpeeds != typedBefore;
-        ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
-        ui->PANELGIRIMOTOREOPA->setTag(typed ? 1 : 0);
+        setSpeedSource(typed ? SpeedSource::Typed : SpeedSource::Counter);
         showCounterLamps(!typed);
     } else {
-        ui->PANELGIRIMOTOREOPA->setTag(1);
-        ui->comboRPM->setCurrentIndex(1);
+        setSpeedSource(SpeedSource::Typed);
         showCounterLamps(false);
     }
 }
@@ -457,8 +464,7 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
         return;
     // Converted first: a text that is no whole number changes nothing.
     const int giri = StrToInt(*typed);
-    ui->PANELGIRIMOTOREOPA->setTag(1);
-    ui->comboRPM->setCurrentIndex(1);
+    setSpeedSource(SpeedSource::Typed);
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
@@ -489,14 +495,6 @@ void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
         ui->RIPETIBTN->click();
 }
 
-// A running test, also one still winding down after a Stop, is neither
-// printed nor handed over: its fields are half filled. Nor is anything while
-// the screen still connects: the window cannot close before that ends.
-bool TFORMDISPLAYGASAUTO::resultSettled() const
-{
-    return !inizioprovaopa && runsOnStack == 0 && !connecting;
-}
-
 void TFORMDISPLAYGASAUTO::F3ActionExecute()
 {
     if (resultSettled())
@@ -525,7 +523,6 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
     switch (key->key()) {
     case Qt::Key_Escape:
         close();   // while modal: ends the modal run once the running handler has returned
-        m_escWhileConnecting = m_escWhileConnecting || connecting;
         break;
     case Qt::Key_S:
         tastoPremuto = QStringLiteral("S");
@@ -541,6 +538,10 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
 
 void TFORMDISPLAYGASAUTO::RIPETIBTNClick()
 {
+    // Back to the test panel: ready, or once a test still winding down returns.
+    m_afterRun = Phase::Ready;
+    if (m_phase == Phase::Summary)
+        enterPhase(Phase::Ready);
     provaopaterminata = false;
     ui->PANELRIEPILOGO->hide();
     ui->PANELPROVAOPA->show();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QDateTime>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,11 @@ struct TVALOREOPA {
 // Shown modally by the data-entry screen, which sets the inputs first and
 // reads provaopaterminata after it has closed. The two instrument links belong
 // to the screen and close their ports when it is freed.
+//
+// The test runs inside the Start press, and every exchange and pause processes
+// events, so the screen's other handlers (Stop, typed values, keys) run in the
+// middle of it. One private phase says what the screen is doing; the keys, the
+// loops and the hand-over of the result look at it.
 class TFORMDISPLAYGASAUTO : public ModalForm {
     Q_OBJECT
 public:
@@ -63,7 +69,7 @@ public:
     QString LIMITETOLIO;            // minimum oil temperature, as typed
     QString NUMGIRI;                // last engine speed, read or typed
     QString TEMPOLIO;               // last oil temperature, read or typed
-    bool inizioprovaopa = false;    // a test is running
+    bool inizioprovaopa = false;    // a test is running; cleared by every stop
     VEICOLO veicoloinesame;         // copy of the vehicle card
     OneBased<TVALOREOPA, 8> valoriopa;
     int numeroGiriMax = 0;          // engine speed the accelerations must reach
@@ -88,11 +94,8 @@ public:
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 
     // Values of the run in progress, kept by the sequence.
-    bool autozeroSent = false;        // the autozero has been sent
     bool cleaningRun = false;         // the accelerations so far are the cleaning run
     double runMean = 0;               // mean of the run's last verdict step
-    int runsOnStack = 0;              // Start handlers not yet returned
-    bool connecting = false;          // the activation is still connecting the instruments
 
     // The links to the opacimeter and to the engine-speed counter.
     TCONNECTAPPA* const CONNECTOPA;
@@ -126,7 +129,8 @@ public:
     void PANELGIRIMOTOREOPAVALOREDblClick();
     void PANELTEMPOLIOOPAVALOREDblClick();
     void ACTIONGIRIMOTOREExecute();
-    // No test running or winding down, and the instruments' connection over.
+    // No test running or winding down, and the instruments' connection over:
+    // the result may be printed and handed over.
     bool resultSettled() const;
     void F3ActionExecute();
     void F4ActionExecute();
@@ -159,12 +163,52 @@ public:
     void VISUALIZZA_RIEPILOGO_FINALE();
 
 private:
+    // What the screen is doing. A test's phases run from StatusPoll to
+    // Ending, inside the Start press that began it; the phase is left for
+    // Ready or Summary only when that press returns.
+    enum class Phase {
+        Connecting,     // the activation asks the instruments
+        Ready,          // waiting for Start
+        StatusPoll,     // following the opacimeter's status before the autozero
+        OilWait,        // waiting for the oil to be warm enough
+        Autozero,       // the autozero sent; the status followed until ready
+        IdleHold,       // an acceleration announced, the engine held at idle
+        Accelerating,   // one acceleration measured, then judged
+        AskMore,        // the operator asked whether to go on
+        Ending,         // the end steps
+        Summary,        // the summary shown
+    };
+    // Where the engine speed comes from; mirrored into PANELGIRIMOTOREOPA's
+    // Tag (1 while typed) and the list "AUTOMATICO" / "MANUALE".
+    enum class SpeedSource {
+        Counter,      // the engine-speed counter
+        Opacimeter,   // the opacimeter's own (contagiriinterno)
+        Typed,        // typed by the operator: picked, or the counter silent
+    };
     // How one acceleration ended.
     enum class AccelerationEnd {
         Stored,    // its pair stored and shown
         Invalid,   // not valid: measured again after a new idle phase
         Stopped,   // the test was stopped, or an exchange failed: nothing stored
     };
+
+    void enterPhase(Phase phase);
+    static const char* phaseName(Phase phase);
+    bool inRun() const;
+    // A press of Start now begins a test.
+    bool mayStart() const;
+    // Every stop of a running test goes through here (Stop, a failed
+    // exchange); the test sees it at its next check.
+    void requestStop(const QString& why);
+    bool stopRequested() const { return !inizioprovaopa; }
+    // Waits in phase until done() or the test is stopped, processing events
+    // between checks and running pass after each wait; returns done(). The
+    // phase before is taken up again after.
+    bool waitIn(Phase phase, const std::function<bool()>& done, const std::function<void()>& pass = {});
+
+    void setSpeedSource(SpeedSource source);
+    SpeedSource measuredSpeedSource() const;
+    bool speedTyped() const { return m_speedSource == SpeedSource::Typed; }
 
     // Steps of the sequence; a failed request of the sequence itself throws
     // TestAborted after showing the link's error.
@@ -179,6 +223,8 @@ private:
     void showSummaryPanel();
     AccelerationEnd followedAcceleration(bool opacimeterSpeed);
     AccelerationEnd typedAcceleration();
+    // One request on a link, its failure logged; true when a valid answer arrived.
+    bool ask(TCONNECTAPPA& link, const QByteArray& command);
     void askOpacimeter(const QByteArray& command);
     // A request inside an acceleration: false after a failure, which stops the test.
     bool askInMeasurement(const QByteArray& command);
@@ -226,9 +272,6 @@ protected:
     void onActivate() override;
 
 private:
-    bool m_escWhileConnecting = false;   // Esc pressed while the activation connected
-    // Engine speeds typed so far: connecting the counter does not undo one typed meanwhile.
-    int m_typedSpeeds = 0;
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
     void bindControls();
     void bindLinks();
@@ -252,6 +295,12 @@ private:
     TDM& m_dm;
     std::unique_ptr<Ui::FormDisplayGasAuto> ui;
     ScopedEventHook m_hook;
+
+    Phase m_phase = Phase::Ready;
+    Phase m_afterRun = Phase::Ready;   // where the running test leaves the screen
+    SpeedSource m_speedSource = SpeedSource::Counter;
+    // Engine speeds typed so far: connecting the counter again does not undo one typed meanwhile.
+    int m_typedSpeeds = 0;
 };
 
 // Creates the test screen without an owner, sets its inputs, shows it modally

@@ -100,10 +100,10 @@ double TFORMDISPLAYGASAUTO::showOpacity()
 
 bool TFORMDISPLAYGASAUTO::askInMeasurement(const QByteArray& command)
 {
-    if (CONNECTOPA->Crea_Invia_Domanda({command}))
+    if (ask(*CONNECTOPA, command))
         return true;
     showMessage(linkError(*CONNECTOPA), this);
-    inizioprovaopa = false;
+    requestStop(QStringLiteral("failed request ") + QString::fromLatin1(command));
     return false;
 }
 
@@ -131,6 +131,7 @@ int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
 // The engine speed measured at every pass, by the counter or by the opacimeter.
 TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
 {
+    enterPhase(Phase::Accelerating);
     const int threshold = numeroGiriMax - kBelowTarget;
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                          QStringLiteral("Accelerare oltre ") + QString::number(threshold) + QStringLiteral(" giri"));
@@ -146,19 +147,19 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
             VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
         if (!askInMeasurement("VA"))
             return AccelerationEnd::Stopped;
-        if (opacimeterSpeed && ui->PANELGIRIMOTOREOPA->tag() == 0)
+        if (opacimeterSpeed && !speedTyped())
             NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
         const int rpm = engineSpeed();
         showEngineSpeed(rpm);
         const double opacity = showOpacity();
         // A truck whose speed the opacimeter gives, or the operator types, counts by its smoke.
-        const bool smokeCounts = truck && (opacimeterSpeed || ui->PANELGIRIMOTOREOPA->tag() == 1);
+        const bool smokeCounts = truck && (opacimeterSpeed || speedTyped());
         outcome = check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
         showSpeedBand(check.band());
         if (check.atTarget())
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere costante numero giri"));
         timebase().processEvents();
-    } while (outcome == AccelerationOutcome::Pending && inizioprovaopa);
+    } while (outcome == AccelerationOutcome::Pending && !stopRequested());
 
     if (outcome != AccelerationOutcome::Valid) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
@@ -176,6 +177,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
 // and typed once more for the pair when the peak is in.
 TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
 {
+    enterPhase(Phase::Accelerating);
     const int threshold = numeroGiriMax - kBelowTarget;
     int rpm = 0;
     showPeaks(0, 0);
@@ -187,11 +189,11 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
     AccelerationCheck check({threshold, idleBandLimit(NumGiriMotoreMinMis), m_state.SOGLIAOPACITA}, speedTaken);
     const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
 
-    bool stored = false;
+    bool peakIn = false;   // at the target, and the opacimeter asked for its peak
     do {
         if (!askInMeasurement("VA"))
             return AccelerationEnd::Stopped;
-        const bool manual = ui->PANELGIRIMOTOREOPA->tag() == 1;
+        const bool manual = speedTyped();
         if (wholeSecondsSince(speedTaken) >= kManualSpeedSeconds && (contagiriinterno || manual)) {
             rpm = girimanuali;
             speedTaken = timebase().nowMs();
@@ -201,30 +203,32 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
             return AccelerationEnd::Invalid;
         }
         const double opacity = showOpacity();
-        const bool smokeCounts = truck && (contagiriinterno || ui->PANELGIRIMOTOREOPA->tag() == 1);
+        const bool smokeCounts = truck && (contagiriinterno || speedTyped());
         check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
         showSpeedBand(check.band());
         if (check.atTarget()) {
             if (!confirmPeak())
                 return AccelerationEnd::Stopped;
-            stored = true;
+            peakIn = true;
         }
-    } while (!stored && inizioprovaopa);
+    } while (!peakIn && !stopRequested());
 
     if (!askInMeasurement("VA"))
         return AccelerationEnd::Stopped;
-    // The speed reached is typed by the operator.
-    do {
-        timebase().waitForEvents(kTypedSpeedPollMs);
+    // The speed reached is typed by the operator, asked for after a moment and again until typed.
+    const auto askForSpeed = [this] {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inserire manualmente il regime giri raggiunto"));
-    } while (girimanuali < threshold && inizioprovaopa);
+    };
+    timebase().waitForEvents(kTypedSpeedPollMs);
+    askForSpeed();
+    waitIn(Phase::Accelerating, [&] { return girimanuali >= threshold; }, askForSpeed);
     ui->COMPASSRPMOPA->setThresholdEndValue(girimanuali);
     ui->COMPASSRPMOPA->setValue(girimanuali);
     if (girimanuali < threshold)
         return AccelerationEnd::Stopped;   // stopped before a speed was typed: nothing stored
 
     storePair(check.peakOpacity(), girimanuali);
-    if (ui->PANELGIRIMOTOREOPA->tag() == 1) {
+    if (speedTyped()) {
         ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0"));
         NUMGIRI = QStringLiteral("0");
     }

@@ -4,6 +4,7 @@
 #include "DialGauge.h"
 #include "LibMctcNet.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Prompter.h"
@@ -31,6 +32,7 @@ constexpr int kIdleSeconds = 3;
 constexpr double kChamberWorkingCelsius = 76;
 constexpr double kOilTooHotCelsius = 120;
 constexpr qint64 kManualIdlePollMs = 100;
+constexpr qint64 kOperatorPollMs = 100;   // a wait on the operator looks again this often
 
 } // namespace
 
@@ -44,18 +46,85 @@ bool TFORMDISPLAYGASAUTO::BITATTIVO(quint8 status, quint8 n)
     return statusBitActive(status, n);
 }
 
+// ---- the phase ----
+
+const char* TFORMDISPLAYGASAUTO::phaseName(Phase phase)
+{
+    switch (phase) {
+    case Phase::Connecting: return "connecting";
+    case Phase::Ready: return "ready";
+    case Phase::StatusPoll: return "status poll";
+    case Phase::OilWait: return "oil wait";
+    case Phase::Autozero: return "autozero";
+    case Phase::IdleHold: return "idle hold";
+    case Phase::Accelerating: return "accelerating";
+    case Phase::AskMore: return "ask more";
+    case Phase::Ending: return "ending";
+    case Phase::Summary: return "summary";
+    }
+    return "?";
+}
+
+void TFORMDISPLAYGASAUTO::enterPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    qCInfo(lcTest) << "phase:" << phaseName(phase);
+    m_phase = phase;
+}
+
+bool TFORMDISPLAYGASAUTO::inRun() const
+{
+    return m_phase != Phase::Connecting && m_phase != Phase::Ready && m_phase != Phase::Summary;
+}
+
+// Not over a finished test's summary (nor over a finished test whose end
+// failed), not while a stopped test winds down, not while connecting.
+bool TFORMDISPLAYGASAUTO::mayStart() const
+{
+    return m_phase == Phase::Ready && !provaopaterminata;
+}
+
+// A running test, also one still winding down after a Stop, is neither
+// printed nor handed over: its fields are half filled. Nor is anything while
+// the screen still connects: the window cannot close before that ends.
+bool TFORMDISPLAYGASAUTO::resultSettled() const
+{
+    return !inizioprovaopa && (m_phase == Phase::Ready || m_phase == Phase::Summary);
+}
+
+void TFORMDISPLAYGASAUTO::requestStop(const QString& why)
+{
+    if (inizioprovaopa)
+        qCInfo(lcTest).noquote() << "test stopped:" << why;
+    inizioprovaopa = false;
+}
+
+bool TFORMDISPLAYGASAUTO::waitIn(Phase phase, const std::function<bool()>& done, const std::function<void()>& pass)
+{
+    const Phase before = m_phase;
+    enterPhase(phase);
+    while (!done() && !stopRequested()) {
+        timebase().waitForEvents(kOperatorPollMs);
+        if (pass)
+            pass();
+    }
+    enterPhase(before);
+    return done();
+}
+
+// ---- Start and Stop ----
+
 void TFORMDISPLAYGASAUTO::StartStopOPAClick()
 {
-    // No new test over a finished test's summary, nor while a stopped run winds down.
-    if (!inizioprovaopa && (runsOnStack > 0 || provaopaterminata || !ui->PANELRIEPILOGO->isHidden()))
+    if (!inizioprovaopa && !mayStart())
         return;
 
-    inizioprovaopa = !inizioprovaopa;
     numeroGiriMax = targetEngineSpeed(veicoloinesame.TIPOVEICOLO, veicoloinesame.LIMITATOREGIRIVEICOLOFERMO);
-
-    if (!inizioprovaopa) {
-        // Stop: the running sequence sees the flag at its next check. The lowest
+    if (inizioprovaopa) {
+        // Stop: the running sequence sees it at its next check. The lowest
         // idle speed measured stays.
+        requestStop(QStringLiteral("Stop pressed"));
         setStartLook();
         if (provaopaterminata)
             showSummaryPanel();
@@ -63,6 +132,10 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     }
 
     // Start: nothing of an earlier run survives into this one.
+    inizioprovaopa = true;
+    qCInfo(lcTest) << "test started";
+    enterPhase(Phase::StatusPoll);
+    m_afterRun = Phase::Ready;
     NumGiriMotoreMinMis = 1000;
     ESITOPOSITIVO = false;
     ESITONEGATIVO = false;
@@ -70,7 +143,6 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     runMean = 0;
     maxPiccoGiri = 0;
     numAccelerate = 0;
-    autozeroSent = false;
     cleaningRun = false;
     inizioMisura = timebase().localNow();
     fineMisura = QDateTime();
@@ -80,11 +152,11 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     resetLiveRows();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inizio procedura di misura..."));
 
-    ++runsOnStack;
-    struct Unwind {
-        int& count;
-        ~Unwind() { --count; }
-    } unwind{runsOnStack};
+    // However it ends, the test leaves the screen ready, or on the summary it showed.
+    struct Settle {
+        TFORMDISPLAYGASAUTO& screen;
+        ~Settle() { screen.enterPhase(screen.m_afterRun); }
+    } settle{*this};
     try {
         runTest();
     } catch (const TestAborted&) {
@@ -96,15 +168,23 @@ void TFORMDISPLAYGASAUTO::runTest()
 {
     do
         statusPass();
-    while (inizioprovaopa && !provaopaterminata);
+    while (!stopRequested() && !provaopaterminata);
     endSteps();
+}
+
+bool TFORMDISPLAYGASAUTO::ask(TCONNECTAPPA& link, const QByteArray& command)
+{
+    if (link.Crea_Invia_Domanda({command}))
+        return true;
+    qCInfo(lcTest).noquote() << link.Strumento() + "-(" + command + ") failed:" << linkError(link);
+    return false;
 }
 
 void TFORMDISPLAYGASAUTO::askOpacimeter(const QByteArray& command)
 {
-    if (CONNECTOPA->Crea_Invia_Domanda({command}))
+    if (ask(*CONNECTOPA, command))
         return;
-    inizioprovaopa = false;
+    requestStop(QStringLiteral("failed request ") + QString::fromLatin1(command));
     setStartLook();
     showMessage(linkError(*CONNECTOPA), this);
     throw TestAborted{};
@@ -130,7 +210,7 @@ void TFORMDISPLAYGASAUTO::statusPass()
     const auto status = quint8(statoopa);
     if (BITATTIVO(status, 1)) {
         // Its answer is not looked at: the chamber's temperature is read from the list as it stands.
-        CONNECTOPA->Crea_Invia_Domanda({"@VA"});
+        ask(*CONNECTOPA, "@VA");
         TCAMERA = VALORE_NUMERICO(cp1252::toUnicode(CONNECTOPA->LEGGICAMPO(8, false)));
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QStringLiteral("Riscaldamento in corso... ")
@@ -141,12 +221,12 @@ void TFORMDISPLAYGASAUTO::statusPass()
         askOpacimeter("AP");
     } else if (BITATTIVO(status, 2)) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Opacimetro in Stand-by"));
-        if (inizioprovaopa)
+        if (!stopRequested())
             askOpacimeter("SB");
     } else if (BITATTIVO(status, 3)) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Autozero in corso..."));
     } else if (BITATTIVO(status, 5)) {
-        if (autozeroSent) {
+        if (m_phase == Phase::Autozero) {
             accelerations();
         } else {
             oilTemperatureWait();
@@ -157,6 +237,7 @@ void TFORMDISPLAYGASAUTO::statusPass()
 
 void TFORMDISPLAYGASAUTO::oilTemperatureWait()
 {
+    enterPhase(Phase::OilWait);
     double limit = 0;
     double oil = 0;
     do {
@@ -184,30 +265,33 @@ void TFORMDISPLAYGASAUTO::oilTemperatureWait()
         else if (oil >= kOilTooHotCelsius)
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Temperatura olio eccessiva"));
         ui->PANELTEMPOLIOOPA->setValoreCaption(FormatFloat(QStringLiteral("#0.0"), oil));
-    } while (inizioprovaopa && !(limit < oil && oil < kOilTooHotCelsius));
+    } while (!stopRequested() && !(limit < oil && oil < kOilTooHotCelsius));
 }
 
 // Also after a Stop during the oil wait: the opacimeter is left zeroed.
 void TFORMDISPLAYGASAUTO::autozero()
 {
+    enterPhase(Phase::Autozero);
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Non inserire la sonda"));
     Attendi_ms(2000);
     askOpacimeter("AZ");
-    autozeroSent = true;
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Autozero in corso..."));
     numAccelerate = 0;
 }
 
 void TFORMDISPLAYGASAUTO::accelerations()
 {
+    enterPhase(Phase::IdleHold);
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inserire sonda nello scarico"));
     Attendi_ms(4000);
     cleaningRun = true;
     do {
+        enterPhase(Phase::IdleHold);
         timebase().processEvents();
         LEGGISTATOOPACIMETRO();
         ++numAccelerate;
         const bool cleaning = cleaningRun && numAccelerate <= 3;
+        qCInfo(lcTest).noquote() << "acceleration" << numAccelerate << (cleaning ? "(cleaning run)" : "(measuring)");
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QString::number(numAccelerate)
                                  + (cleaning ? QStringLiteral("ª accelerata di pulizia.") : QStringLiteral("ª accelerata")));
@@ -218,14 +302,14 @@ void TFORMDISPLAYGASAUTO::accelerations()
         do {
             idlePhase();
             end = AccelerationEnd::Stopped;
-            if (inizioprovaopa)
-                end = ui->PANELGIRIMOTOREOPA->tag() == 1 ? typedAcceleration() : followedAcceleration(contagiriinterno);
-        } while (end == AccelerationEnd::Invalid && inizioprovaopa);
+            if (!stopRequested())
+                end = speedTyped() ? typedAcceleration() : followedAcceleration(contagiriinterno);
+        } while (end == AccelerationEnd::Invalid && !stopRequested());
 
         // An acceleration stopped or failed before its pair was stored is not judged.
         if (end == AccelerationEnd::Stored)
             VERIFICA_ESITO();
-    } while (inizioprovaopa && !provaopaterminata);
+    } while (!stopRequested() && !provaopaterminata);
     setStartLook();
 }
 
@@ -233,6 +317,7 @@ void TFORMDISPLAYGASAUTO::accelerations()
 // nothing typed, never restarts the timer: the phase then lasts 3 s.
 void TFORMDISPLAYGASAUTO::idlePhase()
 {
+    enterPhase(Phase::IdleHold);
     timebase().processEvents();
     qint64 idleSince = timebase().nowMs();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere il minino per 3 s"));
@@ -245,19 +330,18 @@ void TFORMDISPLAYGASAUTO::idlePhase()
     };
     do {
         timebase().processEvents();
-        const bool measured = ui->PANELGIRIMOTOREOPA->tag() == 0;
+        const bool measured = !speedTyped();
         if (measured) {
             if (contagiriinterno) {
                 askOpacimeter("VA");
                 NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
             } else if (!VALORI_CONTAGIRI(NUMGIRI)) {
-                ui->PANELGIRIMOTOREOPA->setTag(1);
-                ui->comboRPM->setCurrentIndex(1);
+                setSpeedSource(SpeedSource::Typed);
             }
         }
         int rpm = engineSpeed();
         showEngineSpeed(rpm);
-        if (ui->PANELGIRIMOTOREOPA->tag() == 0 && rpm > 0) {
+        if (!speedTyped() && rpm > 0) {
             if (rpm >= kIdleRpm) {
                 idleSince = timebase().nowMs();
                 idleSeen = false;
@@ -273,8 +357,7 @@ void TFORMDISPLAYGASAUTO::idlePhase()
             if (!idleSeen) {
                 VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Decelerare sotto i 1000 giri"));
                 ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0000"));
-                ui->PANELGIRIMOTOREOPA->setTag(1);
-                ui->comboRPM->setCurrentIndex(1);
+                setSpeedSource(SpeedSource::Typed);
                 NUMGIRI = QStringLiteral("0000");
                 rpm = 0;
                 girimanuali = 0;
@@ -293,13 +376,14 @@ void TFORMDISPLAYGASAUTO::idlePhase()
             timebase().processEvents();
         else
             timebase().waitForEvents(kManualIdlePollMs);
-    } while (wholeSecondsSince(idleSince) < kIdleSeconds && inizioprovaopa);
+    } while (wholeSecondsSince(idleSince) < kIdleSeconds && !stopRequested());
 }
 
 void TFORMDISPLAYGASAUTO::endSteps()
 {
+    enterPhase(Phase::Ending);
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
-                         inizioprovaopa ? QStringLiteral("PROVA TERMINATA") : QStringLiteral("PROVA INTERROTTA"));
+                         stopRequested() ? QStringLiteral("PROVA INTERROTTA") : QStringLiteral("PROVA TERMINATA"));
     askOpacimeter("ST");
     // A status with no byte counts as not in stand-by.
     const bool standBy = takeStatus() && BITATTIVO(quint8(statoopa), 2);
@@ -314,6 +398,11 @@ void TFORMDISPLAYGASAUTO::endSteps()
 
 void TFORMDISPLAYGASAUTO::showSummaryPanel()
 {
+    // Inside a test, the screen is on the summary once that test returns.
+    if (inRun())
+        m_afterRun = Phase::Summary;
+    else
+        enterPhase(Phase::Summary);
     inizioprovaopa = false;
     fineMisura = timebase().localNow();
     ui->PANELPROVAOPA->hide();

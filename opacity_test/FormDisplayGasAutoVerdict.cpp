@@ -4,7 +4,6 @@
 #include "StationState.h"
 #include "TestLooks.h"
 #include "TestRules.h"
-#include "Timebase.h"
 
 #include "ui_FormDisplayGasAuto.h"
 
@@ -12,12 +11,6 @@
 #include <cmath>
 
 // The verdict after each stored acceleration, and the summary panel.
-
-namespace {
-
-constexpr qint64 kAnswerPollMs = 100;
-
-} // namespace
 
 // The verdict rule judges the run's values; here its answer is shown, the
 // operator asked, and a failed cleaning run cleared away.
@@ -49,8 +42,7 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         tastoPremuto.clear();
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
-        while (tastoPremuto.isEmpty() && inizioprovaopa)
-            timebase().waitForEvents(kAnswerPollMs);
+        waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); });
         ESITONEGATIVO = tastoPremuto == QLatin1String("N");
         break;
     case VerdictOutcome::Open:

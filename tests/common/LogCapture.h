@@ -31,6 +31,18 @@ public:
         return out;
     }
 
+    // Every line of one category, whatever its level.
+    QStringList messages(const char* category) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        QStringList out;
+        for (const Entry& e : m_entries) {
+            if (e.category == QLatin1String(category))
+                out << e.message;
+        }
+        return out;
+    }
+
 private:
     struct Entry {
         QString category;

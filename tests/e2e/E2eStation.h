@@ -512,7 +512,7 @@ inline TFORMDISPLAYGASAUTO* testScreenReady()
 inline TFORMDISPLAYGASAUTO* testScreenIdle()
 {
     auto* screen = inFront<TFORMDISPLAYGASAUTO>();
-    return screen && !screen->inizioprovaopa && screen->runsOnStack == 0 ? screen : nullptr;
+    return screen && screen->resultSettled() ? screen : nullptr;
 }
 
 inline TFORMDISPLAYGASAUTO* summaryShown()

@@ -4,6 +4,7 @@
 
 #include "IniFile.h"
 #include "LbButton.h"
+#include "LogCapture.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void stopAtTheQuestion();
     void stopWithTheOpacimeterInStandBy();
     void opacimeterSilentMidMeasurement();
+    void diagnosticsTellTheStory();
     void failedRequestRestoresStart_data();
     void failedRequestRestoresStart();
     void statusWithoutByte_data();
@@ -292,6 +294,29 @@ void TestWholeTestStops::opacimeterSilentMidMeasurement()
     QCOMPARE(t.screen->valoriopa[2].opacita, 0.0);
     QVERIFY(startLook(t));
     QVERIFY(t.showedInOrder({"2ª accelerata di pulizia.", "Accelerare oltre 3200 giri", "PROVA INTERROTTA"}));
+}
+
+// With "kestrova.test" at info, a field engineer reads each phase, the stop
+// and the failed exchanges of the run above.
+void TestWholeTestStops::diagnosticsTellTheStory()
+{
+    WholeTestStation t;
+    QVERIFY2(t.ready(), "no pseudo-terminal can be made here");
+    WholeTestStation::silentFrom(t.station.opa, 2, "VA", 3);
+    t.setPeaks({2.0, 2.5});
+    QVERIFY(t.open());
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrova.test.info=true"));
+    LogCapture log;
+
+    t.press(Qt::Key_F5);
+
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(log.messages("kestrova.test"),
+             QStringList({"test started", "phase: status poll", "phase: oil wait", "phase: autozero",
+                          "phase: idle hold", "acceleration 1 (cleaning run)", "phase: accelerating",
+                          "phase: idle hold", "acceleration 2 (cleaning run)", "phase: accelerating",
+                          "OPA-(VA) failed: Nessuna risposta dal comando", "test stopped: failed request VA",
+                          "phase: ending", "OPA-(ST) failed: Nessuna risposta dal comando", "phase: ready"}));
 }
 
 void TestWholeTestStops::failedRequestRestoresStart_data()
