@@ -567,17 +567,22 @@ void TFORMDISPLAYGASAUTO::CONNECTRPMCommandReceive() { setLamp(ui->RXRPM, kGreen
 
 // ---- opening ----
 
+void TFORMDISPLAYGASAUTO::setInputs(const TestScreenInputs& inputs)
+{
+    PROTOCOLLO = inputs.PROTOCOLLO;
+    TIPOVEICOLO = inputs.TIPOVEICOLO;
+    m_bookingFolder = inputs.DIR_ACC;
+    veicoloinesame = inputs.veicoloinesame;
+    LIMITETOLIO = inputs.LIMITETOLIO;
+    LIMITEK = inputs.LIMITEK;
+    contagiriinterno = inputs.contagiriinterno;
+    temperaturainterna = inputs.temperaturainterna;
+}
+
 bool openTestScreen(TStationState& state, TDM& dm, const TestScreenInputs& inputs)
 {
     TFORMDISPLAYGASAUTO screen(state, dm);
-    screen.PROTOCOLLO = inputs.PROTOCOLLO;
-    screen.TIPOVEICOLO = inputs.TIPOVEICOLO;
-    screen.DIR_ACC = inputs.DIR_ACC;
-    screen.veicoloinesame = inputs.veicoloinesame;
-    screen.LIMITETOLIO = inputs.LIMITETOLIO;
-    screen.LIMITEK = inputs.LIMITEK;
-    screen.contagiriinterno = inputs.contagiriinterno;
-    screen.temperaturainterna = inputs.temperaturainterna;
+    screen.setInputs(inputs);
     screen.showModal();
     return screen.provaopaterminata;
 }

@@ -62,10 +62,9 @@ public:
 
     // Fields, in their declared order. The creator sets PROTOCOLLO,
     // TIPOVEICOLO, veicoloinesame, LIMITETOLIO, LIMITEK, contagiriinterno and
-    // temperaturainterna before showing the screen.
+    // temperaturainterna before showing the screen (setInputs sets them all).
     QString PROTOCOLLO;             // booking protocol; empty for a free test
     QString TIPOVEICOLO;            // booking-list tag "A" or "M"
-    QString DIR_ACC;                // folder the booking was read from; empty for a free test
     QString LIMITETOLIO;            // minimum oil temperature, as typed
     QString NUMGIRI;                // last engine speed, read or typed
     QString TEMPOLIO;               // last oil temperature, read or typed
@@ -93,13 +92,14 @@ public:
     bool provaopaterminata = false; // the test has finished; read by the creator
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 
-    // Values of the run in progress, kept by the sequence.
-    bool cleaningRun = false;         // the accelerations so far are the cleaning run
-    double runMean = 0;               // mean of the run's last verdict step
-
     // The links to the opacimeter and to the engine-speed counter.
     TCONNECTAPPA* const CONNECTOPA;
     TCONNECTAPPA* const CONNECTRPM;
+
+    // What the data-entry screen hands over, the booking's folder included.
+    void setInputs(const TestScreenInputs& inputs);
+    // The folder the booking was read from, where its result removes it; empty for a free test.
+    QString bookingFolder() const { return m_bookingFolder; }
 
     // Show and activation handlers (run by showModal through onShow and
     // onActivate). FormShow prepares the panels and reads both identities from
@@ -129,9 +129,6 @@ public:
     void PANELGIRIMOTOREOPAVALOREDblClick();
     void PANELTEMPOLIOOPAVALOREDblClick();
     void ACTIONGIRIMOTOREExecute();
-    // No test running or winding down, and the instruments' connection over:
-    // the result may be printed and handed over.
-    bool resultSettled() const;
     void F3ActionExecute();
     void F4ActionExecute();
     void F5ActionExecute();
@@ -161,6 +158,23 @@ public:
     // (FormDisplayGasAutoVerdict.cpp).
     void VERIFICA_ESITO();
     void VISUALIZZA_RIEPILOGO_FINALE();
+
+    // The result file and the report (FormDisplayGasAutoResult.cpp).
+    void SALVABTNClick();
+    void STAMPABTNClick();
+    void USCITABTNClick();
+    // The outcome as the screen's fields and panels and the main form hold it now.
+    OpaResult currentResult() const;
+    // Writes "referto.opa" in the program folder from currentResult(); true when
+    // the file exists afterwards.
+    bool CREA_FILE_OPA();
+    // No test running or winding down, and the instruments' connection over:
+    // the result may be printed and handed over.
+    bool resultSettled() const;
+
+protected:
+    void onShow() override { FormShow(); }
+    void onActivate() override;
 
 private:
     // What the screen is doing. A test's phases run from StatusPoll to
@@ -254,24 +268,6 @@ private:
     // Time since an instant of the timebase's clock, in whole seconds.
     static qint64 wholeSecondsSince(qint64 startMs);
 
-public:
-    // The result file and the report (FormDisplayGasAutoResult.cpp).
-    void SALVABTNClick();
-    void STAMPABTNClick();
-    void USCITABTNClick();
-
-    // ---- The result of the screen (FormDisplayGasAutoResult.cpp) ----
-    // The outcome as the screen's fields and panels and the main form hold it now.
-    OpaResult currentResult() const;
-    // Writes "referto.opa" in the program folder from currentResult(); true when
-    // the file exists afterwards.
-    bool CREA_FILE_OPA();
-
-protected:
-    void onShow() override { FormShow(); }
-    void onActivate() override;
-
-private:
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
     void bindControls();
     void bindLinks();
@@ -296,11 +292,17 @@ private:
     std::unique_ptr<Ui::FormDisplayGasAuto> ui;
     ScopedEventHook m_hook;
 
+    QString m_bookingFolder;
+
     Phase m_phase = Phase::Ready;
     Phase m_afterRun = Phase::Ready;   // where the running test leaves the screen
     SpeedSource m_speedSource = SpeedSource::Counter;
     // Engine speeds typed so far: connecting the counter again does not undo one typed meanwhile.
     int m_typedSpeeds = 0;
+    // The run's values for its verdict: the first three accelerations are the
+    // cleaning run until it fails; the mean of the run's last verdict step.
+    bool m_cleaningRun = false;
+    double m_runMean = 0;
 };
 
 // Creates the test screen without an owner, sets its inputs, shows it modally

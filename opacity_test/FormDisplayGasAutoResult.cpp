@@ -46,13 +46,13 @@ void TFORMDISPLAYGASAUTO::SALVABTNClick()
 // "[F3] Stampa": writes the result file and prints the report.
 void TFORMDISPLAYGASAUTO::STAMPABTNClick()
 {
-    printResult(m_state, m_dm, DIR_ACC, TIPOVEICOLO, currentResult(), this);
+    printResult(m_state, m_dm, m_bookingFolder, TIPOVEICOLO, currentResult(), this);
 }
 
 // "[F4] Uscita": hands the result over, then closes the screen; a result that
 // could not be handed over keeps it open, so the operator can try again.
 void TFORMDISPLAYGASAUTO::USCITABTNClick()
 {
-    if (handOverResult(m_state, PROTOCOLLO, DIR_ACC, TIPOVEICOLO, currentResult(), this))
+    if (handOverResult(m_state, PROTOCOLLO, m_bookingFolder, TIPOVEICOLO, currentResult(), this))
         close();
 }

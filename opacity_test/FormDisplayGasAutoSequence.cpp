@@ -140,10 +140,10 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     ESITOPOSITIVO = false;
     ESITONEGATIVO = false;
     OPACITAMEDIA = 0;
-    runMean = 0;
+    m_runMean = 0;
     maxPiccoGiri = 0;
     numAccelerate = 0;
-    cleaningRun = false;
+    m_cleaningRun = false;
     inizioMisura = timebase().localNow();
     fineMisura = QDateTime();
     setStopLook();
@@ -284,13 +284,13 @@ void TFORMDISPLAYGASAUTO::accelerations()
     enterPhase(Phase::IdleHold);
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inserire sonda nello scarico"));
     Attendi_ms(4000);
-    cleaningRun = true;
+    m_cleaningRun = true;
     do {
         enterPhase(Phase::IdleHold);
         timebase().processEvents();
         LEGGISTATOOPACIMETRO();
         ++numAccelerate;
-        const bool cleaning = cleaningRun && numAccelerate <= 3;
+        const bool cleaning = m_cleaningRun && numAccelerate <= 3;
         qCInfo(lcTest).noquote() << "acceleration" << numAccelerate << (cleaning ? "(cleaning run)" : "(measuring)");
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QString::number(numAccelerate)

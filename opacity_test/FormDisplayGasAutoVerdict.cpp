@@ -19,9 +19,9 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
     QList<double> opacities;
     for (int i = 1; i <= std::min(numAccelerate, kMaxAccelerations); ++i)
         opacities << valoriopa[i].opacita;
-    const Verdict verdict = judgeAccelerations(opacities, cleaningRun, LIMITEK);
+    const Verdict verdict = judgeAccelerations(opacities, m_cleaningRun, LIMITEK);
     if (verdict.mean)
-        runMean = *verdict.mean;
+        m_runMean = *verdict.mean;
 
     ESITOPOSITIVO = verdict.outcome == VerdictOutcome::Positive;
     ESITONEGATIVO = verdict.outcome == VerdictOutcome::Negative;
@@ -30,7 +30,7 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         // The measuring accelerations count from 1 again, and nothing of the
         // cleaning run stays to be shown as theirs.
         numAccelerate = 0;
-        cleaningRun = false;
+        m_cleaningRun = false;
         for (int i = 1; i <= kCleaningAccelerations; ++i) {
             valoriopa[i] = {};
             LbStaticText* row = liveRows().at(std::size_t(i - 1));
@@ -89,7 +89,7 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
             maxPiccoGiri = int(std::nearbyint(pair.giri));
     }
 
-    OPACITAMEDIA = runMean;
+    OPACITAMEDIA = m_runMean;
     ui->LBMEDIA->setCaption(FormatFloat(QStringLiteral("#0.00"), OPACITAMEDIA));
     ui->lbmassimopiccogiri->setCaption(FormatFloat(QStringLiteral("#0"), maxPiccoGiri));
     ui->LBTOLIO->setCaption(FormatFloat(QStringLiteral("#0.0"), TEMPERATURAOLIO));

@@ -90,11 +90,12 @@ public:
                   "[DatiLibrettoVeicolo]\r\nFabbrica=DUCATI\r\nTarga=XY98765\r\n");
 
         screen = std::make_unique<TFORMDISPLAYGASAUTO>(state, dm);
-        screen->PROTOCOLLO = kProtocol;
-        screen->TIPOVEICOLO = QStringLiteral("A");
-        screen->DIR_ACC = state.MCTC_DIR_IN_OPA;
-        screen->LIMITEK = 2.5;
-        screen->LIMITETOLIO = QStringLiteral("80");
+        inputs.PROTOCOLLO = kProtocol;
+        inputs.TIPOVEICOLO = QStringLiteral("A");
+        inputs.DIR_ACC = state.MCTC_DIR_IN_OPA;
+        inputs.LIMITEK = 2.5;
+        inputs.LIMITETOLIO = QStringLiteral("80");
+        screen->setInputs(inputs);
         if (showing == NotShown)
             return;
         screen->FormShow();
@@ -107,9 +108,18 @@ public:
     void makeFree()
     {
         state.PROTOCOLLO.clear();
-        screen->PROTOCOLLO.clear();
-        screen->TIPOVEICOLO.clear();
-        screen->DIR_ACC.clear();
+        inputs.PROTOCOLLO.clear();
+        inputs.TIPOVEICOLO.clear();
+        inputs.DIR_ACC.clear();
+        screen->setInputs(inputs);
+    }
+
+    // The booking listed from the motorcycle folder, with this tag.
+    void listedAsMotorcycle(const QString& tag)
+    {
+        inputs.TIPOVEICOLO = tag;
+        inputs.DIR_ACC = state.MOTO_DIR_IN_OPA;
+        screen->setInputs(inputs);
     }
 
     // The fields as a positive run of three accelerations leaves them, and its summary shown.
@@ -156,6 +166,7 @@ public:
     TStationState state;
     QStringList messages;
     ScopedPromptHandler prompts;
+    TestScreenInputs inputs;
     std::unique_ptr<TFORMDISPLAYGASAUTO> screen;
     bool active = false;
 };
@@ -272,10 +283,8 @@ void TestFormDisplayGasAutoResult::exitHandsOverAndCloses()
     if (summary)
         r.finishRun();
     const QString moto = QDir(r.state.MOTO_DIR_IN_OPA).filePath(kProtocol + ".ACC");
-    if (motorcycle) {
-        r.screen->TIPOVEICOLO = QStringLiteral("M");
-        r.screen->DIR_ACC = r.state.MOTO_DIR_IN_OPA;
-    }
+    if (motorcycle)
+        r.listedAsMotorcycle(QStringLiteral("M"));
     QVERIFY(writeFile(r.copy(), "an earlier copy"));
 
     r.press(Qt::Key_F4);
@@ -397,7 +406,7 @@ void TestFormDisplayGasAutoResult::printWritesThePdfOfTheBooking()
         r.finishRun();
     // Listed from the motorcycle folder: the report reads the booking there.
     if (!free)
-        r.screen->DIR_ACC = r.state.MOTO_DIR_IN_OPA;
+        r.listedAsMotorcycle(r.inputs.TIPOVEICOLO);
 
     r.press(Qt::Key_F3);
 

@@ -63,7 +63,7 @@ void showSummary(ScreenStation& s, TFORMDISPLAYGASAUTO& screen)
     screen.valoriopa[1] = {2.0, 3300};
     screen.valoriopa[2] = {2.5, 3350};
     screen.valoriopa[3] = {2.4, 3250};
-    screen.runMean = 2.3;
+    screen.VERIFICA_ESITO();   // a measuring run's third: positive, mean 2.30
     screen.TEMPERATURAOLIO = 85.3;
     screen.ESITOPOSITIVO = true;
     child<QWidget>(screen, "PANELPROVAOPA")->hide();

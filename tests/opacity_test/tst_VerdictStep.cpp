@@ -1,6 +1,7 @@
 // The verdict step on the screen (its rule is tested on plain values in
-// test_rules_test): the operator's question at the sixth, the cleaning run
-// cleared, and the summary it leads to, on a screen with no instrument.
+// test_rules_test): the operator's question at the sixth, and the summary it
+// leads to, on a screen with no instrument. The cleaning run's part is seen in
+// the whole tests.
 #include "TestScreenStation.h"
 
 #include "LbStaticText.h"
@@ -45,7 +46,6 @@ class TestVerdictStep : public QObject {
 private Q_SLOTS:
     void question_data();
     void question();
-    void discardedCleaningRunLeavesNoMean();
     void summaryOfAVerdict_data();
     void summaryOfAVerdict();
     void summaryWithoutVerdictShowsNone();
@@ -82,41 +82,18 @@ void TestVerdictStep::question()
              asked);
 }
 
-void TestVerdictStep::discardedCleaningRunLeavesNoMean()
-{
-    Run run;
-    for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3", "LbAccelerata4"})
-        child<LbStaticText>(*run.screen, row)->setCaption(QStringLiteral("2.60"));
-
-    run.screen->cleaningRun = true;
-    run.judge({2.0, 2.6, 1.0});
-
-    QVERIFY(!run.screen->ESITOPOSITIVO);
-    QVERIFY(!run.screen->ESITONEGATIVO);
-    QVERIFY(!run.screen->provaopaterminata);
-    QCOMPARE(run.screen->numAccelerate, 0);
-    QVERIFY(!run.screen->cleaningRun);
-    QCOMPARE(run.screen->runMean, 0.0);
-    for (int i = 1; i <= 3; ++i)
-        QCOMPARE(run.screen->valoriopa[i].opacita, 0.0);
-    for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3"}) {
-        QCOMPARE(run.caption(row), QStringLiteral("00,00"));
-        QCOMPARE(child<LbStaticText>(*run.screen, row)->color(), QColor(192, 192, 192));
-    }
-    QCOMPARE(run.caption("LbAccelerata4"), QStringLiteral("2.60"));
-}
-
 void TestVerdictStep::summaryOfAVerdict_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QList<double>>("speeds");
     QTest::addColumn<QStringList>("colours");   // "g" green, "r" red, per shown row
     QTest::addColumn<QString>("maxSpeed");
+    QTest::addColumn<QString>("mean");
     QTest::newRow("equal to K is red") << QList<double>{2.0, 2.5, 2.4} << QList<double>{3300, 3350, 3200}
-                                       << QStringList{"g", "r", "g"} << "3350";
+                                       << QStringList{"g", "r", "g"} << "3350" << "2.30";
     QTest::newRow("just below K is green")
         << QList<double>{2.496, 2.4999, 1.0, 2.0} << QList<double>{3300.5, 3301.5, 0, 3302.5}
-        << QStringList{"g", "g", "g", "g"} << "3302";
+        << QStringList{"g", "g", "g", "g"} << "3302" << "1.83";
 }
 
 void TestVerdictStep::summaryOfAVerdict()
@@ -125,15 +102,15 @@ void TestVerdictStep::summaryOfAVerdict()
     QFETCH(QList<double>, speeds);
     QFETCH(QStringList, colours);
     QFETCH(QString, maxSpeed);
+    QFETCH(QString, mean);
     Run run;
     run.screen->LIMITEK = 2.5;
     run.screen->numAccelerate = int(values.size());
     for (int i = 1; i <= values.size(); ++i)
         run.screen->valoriopa[i] = {values[i - 1], speeds[i - 1]};
-    run.screen->ESITOPOSITIVO = true;
-    run.screen->runMean = 2.3;
     run.screen->TEMPERATURAOLIO = 85.25;
     run.station.state.VEICOLOINESAME.NSCARICHI = 1;
+    run.screen->VERIFICA_ESITO();   // a measuring run's: positive on its last three
 
     run.screen->VISUALIZZA_RIEPILOGO_FINALE();
 
@@ -148,8 +125,8 @@ void TestVerdictStep::summaryOfAVerdict()
         QCOMPARE(value->color(), colours[i - 1] == QLatin1String("g") ? QColor(0, 128, 0) : QColor(255, 0, 0));
     }
     QCOMPARE(run.caption("lbmassimopiccogiri"), maxSpeed);
-    QCOMPARE(run.caption("LBMEDIA"), QStringLiteral("2.30"));
-    QCOMPARE(run.screen->OPACITAMEDIA, 2.3);
+    QCOMPARE(run.caption("LBMEDIA"), mean);
+    QCOMPARE(FormatFloat(QStringLiteral("#0.00"), run.screen->OPACITAMEDIA), mean);
     QCOMPARE(run.caption("LBTOLIO"), QStringLiteral("85.3"));
     QCOMPARE(run.caption("lblnumeroscarichi"), QStringLiteral("1"));
     QCOMPARE(run.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));

@@ -137,9 +137,12 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
         QSKIP("no pseudo-terminal can be made here");
     t.setPeaks({2.0, 2.6, 1.0, 2.2, 2.4, 2.3});
     QStringList rowsAfterDiscard;
+    QList<QColor> coloursAfterDiscard;
     t.when(QStringLiteral("1ª accelerata"), [&] {
-        for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3"})
+        for (const char* row : {"LbAccelerata1", "LbAccelerata2", "LbAccelerata3", "LbAccelerata4"}) {
             rowsAfterDiscard << t.caption(row);
+            coloursAfterDiscard << t.control<LbStaticText>(row)->color();
+        }
     }, 2);
     QVERIFY(t.open());
 
@@ -147,7 +150,9 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
 
     checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
                      {QStringLiteral("2.20"), QStringLiteral("2.40"), QStringLiteral("2.30")}});
-    QCOMPARE(rowsAfterDiscard, QStringList({"00,00", "00,00", "00,00"}));
+    // The cleaning rows cleared; the fourth, never used, as Start left it.
+    QCOMPARE(rowsAfterDiscard, QStringList({"00,00", "00,00", "00,00", "0.00"}));
+    QCOMPARE(coloursAfterDiscard, QList<QColor>(4, QColor(192, 192, 192)));
     QVERIFY(t.showedInOrder({"3ª accelerata di pulizia.", "1ª accelerata", "2ª accelerata", "3ª accelerata",
                              "PROVA TERMINATA"}));
     QCOMPARE(t.lines.filter(QStringLiteral("accelerata di pulizia.")).size(), 3);

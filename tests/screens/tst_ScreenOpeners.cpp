@@ -132,7 +132,7 @@ void TestScreenOpeners::bookingTravelsFromTheListToTheTestScreen()
                         [&](TFORMDISPLAYGASAUTO& test) {
                             testProtocol = test.PROTOCOLLO;
                             testTag = test.TIPOVEICOLO;
-                            testFolder = test.DIR_ACC;
+                            testFolder = test.bookingFolder();
                             testPlate = test.veicoloinesame.TARGA;
                             pressKey(Qt::Key_Escape);
                         },
