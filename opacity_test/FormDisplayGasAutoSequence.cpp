@@ -332,11 +332,21 @@ void TFORMDISPLAYGASAUTO::idlePhase()
         timebase().processEvents();
         const bool measured = !speedTyped();
         if (measured) {
+            QString read;
+            bool answered = true;
             if (contagiriinterno) {
                 askOpacimeter("VA");
-                NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
-            } else if (!VALORI_CONTAGIRI(NUMGIRI)) {
-                setSpeedSource(SpeedSource::Typed);
+                read = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
+            } else {
+                answered = VALORI_CONTAGIRI(read);
+            }
+            // A speed typed while the instrument was asked stands, to be
+            // cleared below as any typed speed: the answer, or the "0000" of
+            // no answer, is taken only while the speed is still measured.
+            if (!speedTyped()) {
+                NUMGIRI = read;
+                if (!answered)
+                    setSpeedSource(SpeedSource::Typed);
             }
         }
         int rpm = engineSpeed();

@@ -1,7 +1,8 @@
 // Whole tests by the source of the engine speed: the opacimeter's own (a
 // truck judged by its smoke), a speed typed by the operator, a counter that
 // falls silent in the idle phase, and instruments that write their numbers
-// with leading zeros; and an oil temperature typed while its device is silent.
+// with leading zeros; and an engine speed or oil temperature typed while an
+// instrument is asked for it.
 #include "WholeTestStation.h"
 
 #include "IniFile.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void manualSpeedRun();
     void typedSpeedServesOneAcceleration();
     void counterSilentInTheIdlePhase();
+    void speedTypedWhileTheIdleSpeedIsAsked_data();
+    void speedTypedWhileTheIdleSpeedIsAsked();
     void readingsWithLeadingZeros();
     void oilTypedWhileTheDeviceIsAsked();
 };
@@ -167,6 +170,55 @@ void TestWholeTestSpeeds::counterSilentInTheIdlePhase()
     QCOMPARE(asked.mid(firstSilent), QByteArrayList(4, "VA"));
     QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Mantenere il minino per 3 s", "Accelerare oltre 3500 giri",
                              "PROVA TERMINATA"}));
+}
+
+void TestWholeTestSpeeds::speedTypedWhileTheIdleSpeedIsAsked_data()
+{
+    QTest::addColumn<bool>("opacimeterSpeed");
+    QTest::newRow("the counter silent") << false;
+    QTest::newRow("the opacimeter's speed reading 0") << true;
+}
+
+// 3300 typed with F1 while the idle phase asks for the engine speed: the
+// answer, or the "0000" of no answer, does not take its place, so the idle
+// phase clears it as any typed speed ("Decelerare..."), and the manual
+// acceleration waits for a speed typed for it. The pedal never goes down and
+// nothing is typed again: nothing is stored.
+void TestWholeTestSpeeds::speedTypedWhileTheIdleSpeedIsAsked()
+{
+    QFETCH(bool, opacimeterSpeed);
+    WholeTestStation t;
+    QVERIFY2(t.ready(), "no pseudo-terminal can be made here");
+    if (opacimeterSpeed) {
+        t.vehicle.contagiriinterno = true;
+        // Opacity, its engine speed, peak opacity and speed, oil.
+        t.station.opa.setAnswer("VA", {"00.10", "0", "00.00", "0000", "085.30"});
+    } else {
+        WholeTestStation::silentFrom(t.station.rpm, 1, "VA", 1);
+    }
+    pedalOnlyWhenPressed(t);
+    qint64 typedAt = -1;
+    t.when(QStringLiteral("Mantenere il minino per 3 s"), [&] {
+        typedAt = t.clock.nowMs();
+        t.typeManually(Qt::Key_F1, QStringLiteral("3300"));
+    }, 1, 100);
+    t.when(QStringLiteral("Accelerare oltre 3500 giri"), [&] { t.press(Qt::Key_F5); }, 1, 15000);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(typedAt >= 0);
+    QVERIFY(t.showedInOrder({"1ª accelerata di pulizia.", "Mantenere il minino per 3 s", "Decelerare sotto i 1000 giri",
+                             "Accelerare oltre 3500 giri", "PROVA INTERROTTA"}));
+    QCOMPARE(t.screen->numAccelerate, 1);
+    QCOMPARE(t.screen->valoriopa[1].opacita, 0.0);
+    QCOMPARE(t.screen->valoriopa[1].giri, 0.0);
+    QCOMPARE(t.screen->girimanuali, 0);
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->tag(), 1);
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("MANUALE"));
+    QVERIFY(!t.screen->ESITOPOSITIVO);
+    QCOMPARE(t.station.messages, QStringList());
 }
 
 // Opacity "02.00", engine speed "0800", oil "0853" in tenths, battery
