@@ -142,6 +142,12 @@ std::vector<Reading> climbingThenAtTheThresholdAt(qint64 ms)
     return readings;
 }
 
+std::vector<Reading> followedBy(std::vector<Reading> readings, std::initializer_list<Reading> more)
+{
+    readings.insert(readings.end(), more);
+    return readings;
+}
+
 std::vector<AccelerationOutcome> pendingThen(std::size_t pending, AccelerationOutcome last)
 {
     std::vector<AccelerationOutcome> outcomes(pending, AccelerationOutcome::Pending);
@@ -167,6 +173,11 @@ TEST(Acceleration, ValidityOverTime)
          pendingThen(21, A::Valid)},
         {"at the threshold 21 s after the last idle reading: invalid", climbingThenAtTheThresholdAt(21000),
          pendingThen(21, A::Invalid)},
+        {"at the threshold within 500 ms of the climb renews the idle mark: valid past 21 s",
+         followedBy(climbingThenAtTheThresholdAt(20500), {{21000, 2500}, {21600, 3300}}),
+         pendingThen(23, A::Valid)},
+        {"an idle reading does not renew the climb mark",
+         {{0, 800}, {300, 2500}, {400, 3300}, {500, 800}, {801, 3300}}, {p, p, p, p, A::Valid}},
         {"never at the threshold: invalid at 120 s", {{0, 800}, {60000, 2000}, {119999, 2000}, {120000, 2000}},
          {p, p, p, A::Invalid}},
         {"valid on the reading that reaches 120 s: valid", {{119000, 800}, {119500, 2500}, {120100, 3300}},
