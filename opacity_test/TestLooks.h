@@ -5,7 +5,7 @@
 #include <QColor>
 
 // The faces the test sequence gives its button, live rows and summary, in the
-// colours the original names (clGreen, clRed, ...).
+// colours the screens name (clGreen, clRed, ...).
 namespace looks {
 
 inline const QColor clGreen{0, 128, 0};
