@@ -148,11 +148,17 @@ public:
     void StartStopOPAClick();
     // True when bit n (1 = the lowest) and the top bit of status are both set.
     static bool BITATTIVO(quint8 status, quint8 n);
-    // One acceleration (FormDisplayGasAutoMeasure.cpp). 0: the pair was
-    // stored, or the test stopped or an exchange failed (inizioprovaopa is
-    // then false); 1: not valid, nothing stored. F_D follows the measured
-    // engine speed, E the typed one.
+    // One acceleration (FormDisplayGasAutoMeasure.cpp), with its result as a
+    // number; the sequence itself takes the acceleration's end, which also
+    // tells a stored pair from a stop. After a stop or a failed exchange
+    // inizioprovaopa is false.
+    // F_D follows the measured engine speed. 0: the pair was stored, or an
+    // exchange failed; 1: not valid, or stopped before it was ("Accelerata
+    // non valida."), nothing stored.
     int DIAGRAMMA_OPA_F_D(bool contagiriINTERNO);
+    // E takes the typed engine speed. 0: the pair was stored, or the test
+    // stopped (the pair stored only when a typed speed at the threshold was
+    // in), or an exchange failed; 1: not valid, nothing stored.
     int DIAGRAMMA_OPA_E();
     // The verdict step after a stored acceleration, and the summary panel
     // (FormDisplayGasAutoVerdict.cpp).
@@ -203,7 +209,8 @@ private:
     enum class AccelerationEnd {
         Stored,    // its pair stored and shown
         Invalid,   // not valid: measured again after a new idle phase
-        Stopped,   // the test was stopped, or an exchange failed: nothing stored
+        Stopped,   // the test was stopped: nothing stored
+        Failed,    // an exchange failed, which stopped the test: nothing more stored
     };
 
     void enterPhase(Phase phase);

@@ -120,7 +120,8 @@ bool TFORMDISPLAYGASAUTO::confirmPeak()
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
 {
-    return followedAcceleration(contagiriINTERNO) == AccelerationEnd::Invalid ? 1 : 0;
+    const AccelerationEnd end = followedAcceleration(contagiriINTERNO);
+    return end == AccelerationEnd::Invalid || end == AccelerationEnd::Stopped ? 1 : 0;
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
@@ -146,7 +147,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
         if (!opacimeterSpeed)
             VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
         if (!askInMeasurement("VA"))
-            return AccelerationEnd::Stopped;
+            return AccelerationEnd::Failed;
         if (opacimeterSpeed && !speedTyped())
             NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
         const int rpm = engineSpeed();
@@ -162,11 +163,12 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
     } while (outcome == AccelerationOutcome::Pending && !stopRequested());
 
     if (outcome != AccelerationOutcome::Valid) {
+        // Also when stopped before it was valid.
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
-        return AccelerationEnd::Invalid;
+        return outcome == AccelerationOutcome::Invalid ? AccelerationEnd::Invalid : AccelerationEnd::Stopped;
     }
     if (!confirmPeak() || !askInMeasurement("VA"))
-        return AccelerationEnd::Stopped;
+        return AccelerationEnd::Failed;
     storePair(check.peakOpacity(), check.peakRpm());
     paintLiveRow(check.peakOpacity());
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Portare il motore al minimo dei giri."));
@@ -192,7 +194,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
     bool peakIn = false;   // at the target, and the opacimeter asked for its peak
     do {
         if (!askInMeasurement("VA"))
-            return AccelerationEnd::Stopped;
+            return AccelerationEnd::Failed;
         const bool manual = speedTyped();
         if (wholeSecondsSince(speedTaken) >= kManualSpeedSeconds && (contagiriinterno || manual)) {
             rpm = girimanuali;
@@ -208,13 +210,13 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
         showSpeedBand(check.band());
         if (check.atTarget()) {
             if (!confirmPeak())
-                return AccelerationEnd::Stopped;
+                return AccelerationEnd::Failed;
             peakIn = true;
         }
     } while (!peakIn && !stopRequested());
 
     if (!askInMeasurement("VA"))
-        return AccelerationEnd::Stopped;
+        return AccelerationEnd::Failed;
     // The speed reached is typed by the operator, asked for after a moment and again until typed.
     const auto askForSpeed = [this] {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inserire manualmente il regime giri raggiunto"));
