@@ -89,11 +89,12 @@ void TestVerdictStep::summaryOfAVerdict_data()
     QTest::addColumn<QStringList>("colours");   // "g" green, "r" red, per shown row
     QTest::addColumn<QString>("maxSpeed");
     QTest::addColumn<QString>("mean");
+    QTest::addColumn<double>("exactMean");   // OPACITAMEDIA, for the result file
     QTest::newRow("equal to K is red") << QList<double>{2.0, 2.5, 2.4} << QList<double>{3300, 3350, 3200}
-                                       << QStringList{"g", "r", "g"} << "3350" << "2.30";
+                                       << QStringList{"g", "r", "g"} << "3350" << "2.30" << (2.0 + 2.5 + 2.4) / 3;
     QTest::newRow("just below K is green")
         << QList<double>{2.496, 2.4999, 1.0, 2.0} << QList<double>{3300.5, 3301.5, 0, 3302.5}
-        << QStringList{"g", "g", "g", "g"} << "3302" << "1.83";
+        << QStringList{"g", "g", "g", "g"} << "3302" << "1.83" << (2.4999 + 1.0 + 2.0) / 3;
 }
 
 void TestVerdictStep::summaryOfAVerdict()
@@ -103,6 +104,7 @@ void TestVerdictStep::summaryOfAVerdict()
     QFETCH(QStringList, colours);
     QFETCH(QString, maxSpeed);
     QFETCH(QString, mean);
+    QFETCH(double, exactMean);
     Run run;
     run.screen->LIMITEK = 2.5;
     run.screen->numAccelerate = int(values.size());
@@ -127,6 +129,7 @@ void TestVerdictStep::summaryOfAVerdict()
     QCOMPARE(run.caption("lbmassimopiccogiri"), maxSpeed);
     QCOMPARE(run.caption("LBMEDIA"), mean);
     QCOMPARE(FormatFloat(QStringLiteral("#0.00"), run.screen->OPACITAMEDIA), mean);
+    QVERIFY2(qAbs(run.screen->OPACITAMEDIA - exactMean) < 1e-9, qPrintable(QString::number(run.screen->OPACITAMEDIA, 'g', 17)));
     QCOMPARE(run.caption("LBTOLIO"), QStringLiteral("85.3"));
     QCOMPARE(run.caption("lblnumeroscarichi"), QStringLiteral("1"));
     QCOMPARE(run.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
