@@ -471,6 +471,7 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
     ++m_typedSpeeds;
 }
 
+// F2 as F1: by the panel on show, not by the phase.
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 {
     if (!ui->PANELPROVAOPA->isHidden()) {
@@ -487,6 +488,9 @@ void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 
 // ---- keys ----
 
+// The panel on show decides, not the phase: the operator sees the summary
+// (and its keys) as soon as it is shown, also while the test that showed it
+// still winds down in the Ending phase.
 void TFORMDISPLAYGASAUTO::ACTIONGIRIMOTOREExecute()
 {
     if (!ui->PANELPROVAOPA->isHidden())
