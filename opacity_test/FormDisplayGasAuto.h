@@ -304,7 +304,9 @@ private:
     Phase m_phase = Phase::Ready;
     Phase m_afterRun = Phase::Ready;   // where the running test leaves the screen
     SpeedSource m_speedSource = SpeedSource::Counter;
-    // Engine speeds typed so far: connecting the counter again does not undo one typed meanwhile.
+    // Engine speeds typed so far: connecting the counter again does not undo
+    // one typed meanwhile. The source cannot tell: coming back from manual,
+    // it is still Typed while the counter is connected again.
     int m_typedSpeeds = 0;
     // The run's values for its verdict: the first three accelerations are the
     // cleaning run until it fails; the mean of the run's last verdict step.

@@ -88,6 +88,8 @@ bool TFORMDISPLAYGASAUTO::mayStart() const
 // A running test, also one still winding down after a Stop, is neither
 // printed nor handed over: its fields are half filled. Nor is anything while
 // the screen still connects: the window cannot close before that ends.
+// The flag counts beside the phase: a test ended by an unexpected error
+// leaves the screen ready with the flag set, and the Stop look, until Stop.
 bool TFORMDISPLAYGASAUTO::resultSettled() const
 {
     return !inizioprovaopa && (m_phase == Phase::Ready || m_phase == Phase::Summary);

@@ -65,7 +65,6 @@ void showSummary(ScreenStation& s, TFORMDISPLAYGASAUTO& screen)
     screen.valoriopa[3] = {2.4, 3250};
     screen.VERIFICA_ESITO();   // a measuring run's third: positive, mean 2.30
     screen.TEMPERATURAOLIO = 85.3;
-    screen.ESITOPOSITIVO = true;
     child<QWidget>(screen, "PANELPROVAOPA")->hide();
     child<QWidget>(screen, "PANELRIEPILOGO")->show();
     screen.VISUALIZZA_RIEPILOGO_FINALE();
