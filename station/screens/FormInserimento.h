@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMouseEvent;
 class TDM;
 struct TStationState;
 
@@ -72,6 +74,8 @@ private:
     void CBALIMENTAZIONE1Change();
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
 
+    std::array<QComboBox*, 5> pickOnlyBoxes() const;
+    void pressOnArrow(QComboBox* box, const QMouseEvent* press);
     void fillWeightClassLists(const QString& weightClass);
     void computeLimitK(bool reportBadDate);
     bool isTyped(const QLineEdit* edit) const;

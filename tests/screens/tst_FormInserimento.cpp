@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QtTest>
 #include <stdexcept>
 
@@ -137,6 +138,55 @@ void pick(QComboBox* box, const QString& text)
     QCOMPARE(box->currentIndex(), target);
 }
 
+// Where a widget lies in its window.
+QPoint inWindow(QWidget* w, QPoint at)
+{
+    return w->mapTo(w->window(), at);
+}
+
+// The list of a box, as a window of its own.
+QWindow* listWindow(QComboBox* box)
+{
+    return box->view()->window()->windowHandle();
+}
+
+// Presses and releases the mouse on the box's text through its window, as the operator does.
+void clickOnText(QComboBox* box, QPoint at = {})
+{
+    QLineEdit* text = box->lineEdit();
+    const QPoint where = inWindow(text, at.isNull() ? text->rect().center() : at);
+    QWindow* window = box->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, where);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, where);
+}
+
+// Clicks an item of the box's open list through the list's window.
+void clickOnItem(QComboBox* box, const QString& text)
+{
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = box->model()->index(box->findText(text, Qt::MatchExactly), box->modelColumn());
+    QVERIFY2(item.isValid(), qPrintable(text));
+    list->scrollTo(item);
+    const QPoint where = list->viewport()->mapTo(list->window(), list->visualRect(item).center());
+    QTest::mouseClick(listWindow(box), Qt::LeftButton, {}, where);
+}
+
+// Saves a picture of the form with the box's open list over it, as the screen
+// shows them, when KESTROVA_SCREENSHOT_DIR names a folder.
+void saveWithOpenList(QWidget& form, QComboBox* box, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QPixmap picture = form.grab();
+    QWidget* list = box->view()->window();
+    QPainter painter(&picture);
+    painter.drawPixmap(form.mapFromGlobal(list->mapToGlobal(QPoint())), list->grab());
+    painter.end();
+    QDir().mkpath(dir);
+    picture.save(dir + QLatin1Char('/') + name + QLatin1String(".png"));
+}
+
 void retype(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
@@ -221,6 +271,9 @@ private Q_SLOTS:
     void testScreenErrorsGoToTheLog_data();
     void testScreenErrorsGoToTheLog();
 
+    void clickOnTheTextOpensTheList_data();
+    void clickOnTheTextOpensTheList();
+    void escClosesTheOpenListOnly();
     void keys_data();
     void keys();
     void escOnTheTestScreenCancelsOnceItHasClosed();
@@ -829,6 +882,92 @@ void TestFormInserimento::testScreenErrorsGoToTheLog()
         + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1String(".LOG");
     const QByteArray lines = readBytes(log);
     QVERIFY2(lines.endsWith(" " + logged.toLatin1() + "\r\n"), lines.constData());
+}
+
+void TestFormInserimento::clickOnTheTextOpensTheList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QSize>("size");   // empty: maximised
+    QTest::addColumn<bool>("alternate");
+    QTest::newRow("Tipo Veicolo") << "CBTIPOVEICOLO" << "PESANTE" << QSize(800, 600) << false;
+    QTest::newRow("Categoria Internazionale") << "CBCATEGORIA" << "N1 - Autocarri fino a 3,5 t" << QSize() << false;
+    QTest::newRow("Descrizione Veicolo") << "CBDESCRIZIONEVEICOLO" << "QUAD" << QSize(800, 600) << true;
+    QTest::newRow("Alimentazione") << "CBALIMENTAZIONE1" << kCorrected << QSize(1024, 768) << true;
+    QTest::newRow("Direttiva Emissione") << "CBDIRETTIVAEMISSIONE" << "98/69/CEE" << QSize(1024, 768) << false;
+}
+
+// A click on the text of a pick-only box opens its list and leaves it open;
+// a click on an item picks it, and a click on the text while the list is open closes it.
+void TestFormInserimento::clickOnTheTextOpensTheList()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, item);
+    QFETCH(QSize, size);
+    QFETCH(bool, alternate);
+    Station s;
+    s.addBooking(kCarProtocol, s.in);
+    s.state.programmaMIRANDEL = alternate;
+    Screen sc(s, kCarProtocol);
+    Messages messages;   // a directive or fuel picked with the booking's date sets the limit quietly
+    QComboBox* box = sc.box(qPrintable(name));
+    bool openAfterClick = false;
+    bool stillOpen = false;
+    bool openAgain = false;
+    bool closedByText = false;
+    QString picked;
+    sc.run([&] {
+        if (!size.isEmpty())
+            QVERIFY(showAtSize(sc.form, size.width(), size.height()));
+        clickOnText(box, QPoint(4, box->lineEdit()->height() / 2));
+        openAfterClick = box->view()->isVisible();
+        QTest::qWait(50);
+        stillOpen = box->view()->isVisible();
+        if (stillOpen) {
+            saveWithOpenList(sc.form, box, QStringLiteral("data-entry-list-open-") + name);
+            clickOnItem(box, item);
+            QTRY_VERIFY(!box->view()->isVisible());
+            picked = box->currentText();
+        }
+        clickOnText(box);
+        openAgain = box->view()->isVisible();
+        clickOnText(box);
+        closedByText = !box->view()->isVisible();
+    });
+    QVERIFY(openAfterClick);
+    QVERIFY(stillOpen);
+    QCOMPARE(picked, item);
+    QVERIFY(openAgain);
+    QVERIFY(closedByText);
+    QCOMPARE(messages.shown, QStringList());
+}
+
+// Esc on an open list closes the list; what was typed stays, and the next Esc cancels.
+void TestFormInserimento::escClosesTheOpenListOnly()
+{
+    Station s;
+    Screen sc(s);
+    QComboBox* box = sc.box("CBALIMENTAZIONE1");
+    bool open = false;
+    bool closed = false;
+    int resultAfterFirstEsc = -1;
+    QString plate;
+    const int result = sc.run([&] {
+        retype(sc.edit("EDTARGA"), QStringLiteral("AB123CD"));
+        clickOnText(box);
+        open = box->view()->isVisible();
+        sc.key(Qt::Key_Escape);
+        closed = !box->view()->isVisible();
+        resultAfterFirstEsc = sc.form.modalResult();
+        plate = sc.text("EDTARGA");
+        sc.key(Qt::Key_Escape);
+    });
+    QVERIFY(open);
+    QVERIFY(closed);
+    QCOMPARE(resultAfterFirstEsc, int(mrNone));
+    QCOMPARE(plate, QStringLiteral("AB123CD"));
+    QCOMPARE(result, int(mrCancel));
+    QVERIFY(sc.testScreen.opened.isEmpty());
 }
 
 void TestFormInserimento::keys_data()
