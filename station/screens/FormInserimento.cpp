@@ -342,6 +342,15 @@ void TFORMINSERIMENTO::OKBTNClick()
 {
     // Checked first, so that a bad value stores nothing.
     const quint8 outlets = exhaustOutlets(ui->EDNUMEROSCARICHI->text());
+    // A limit that reads as no number above 0 would decide the verdict on nothing.
+    if (!(VALORE_NUMERICO(ui->EDLIMITEK->text()) > 0)) {
+        showMessage(QStringLiteral("Limite K errato"), this);
+        return;
+    }
+    if (!(VALORE_NUMERICO(ui->EDLIMITETEMPOLIO->text()) > 0)) {
+        showMessage(QStringLiteral("Limite temperatura olio errato"), this);
+        return;
+    }
 
     m_dm.CONFIGURAZIONE->edit();
     m_dm.CONFIGURAZIONESTAMPANTE.setAsString(ui->STAMPANTE->currentText());

@@ -56,7 +56,9 @@ public:
 
     // The confirmation (OKBTN, F3). Throws when the number of exhaust outlets
     // is no whole number from 0 to 255 (nothing stored), or when the
-    // configuration or the weather file cannot be written.
+    // configuration or the weather file cannot be written. A limit k or oil
+    // temperature limit that reads as no number above 0 is refused with a
+    // message, and nothing is stored.
     void OKBTNClick();
 
     // The booking file's folder, as DIR_ACC or the tag decides it.

@@ -234,6 +234,41 @@ VEICOLO cardOfTheCar()
     return card;
 }
 
+// A station whose card and printer index hold a previous vehicle's, with the
+// car's booking and a weather file; returns that card.
+VEICOLO holdPreviousVehicle(Station& s)
+{
+    s.addBooking(kCarProtocol, s.in);
+    s.weather(kWeather);
+    s.state.VEICOLOINESAME.TARGA = QStringLiteral("PREVIOUS");
+    s.state.IDSTAMPANTE = 7;
+    return s.state.VEICOLOINESAME;
+}
+
+// The operator picks another printer, types a temperature, types `typed` into
+// the edit named `edit` and confirms.
+void confirmTyping(Screen& sc, const char* edit, const QString& typed)
+{
+    pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
+    retype(sc.edit("EDTEMPERATURA"), QStringLiteral("19"));
+    retype(sc.edit(edit), typed);
+    if (typed.isEmpty())
+        QTest::keyClick(sc.edit(edit), Qt::Key_Backspace);
+    QCOMPARE(sc.text(edit), typed);
+    sc.key(Qt::Key_F3);
+}
+
+// A refused confirmation stored nothing and opened no test.
+void verifyNothingStored(Station& s, Screen& sc, const VEICOLO& cardBefore)
+{
+    QCOMPARE(s.state.VEICOLOINESAME, cardBefore);
+    QCOMPARE(s.state.DATIAMBIENTALIINS, TDATIAMBIENTALI());
+    QCOMPARE(s.state.IDSTAMPANTE, 7);
+    QCOMPARE(s.configuredPrinter(), QStringLiteral("Ufficio HP"));
+    QVERIFY(!QFileInfo::exists(s.exe + QLatin1String("/METEO.MET")));
+    QVERIFY(sc.testScreen.opened.isEmpty());
+}
+
 } // namespace
 
 class TestFormInserimento : public QObject {
@@ -265,6 +300,8 @@ private Q_SLOTS:
     void exhaustOutlets();
     void badExhaustOutletsStoreNothing_data();
     void badExhaustOutletsStoreNothing();
+    void limitsMustBeNumbersAboveZero_data();
+    void limitsMustBeNumbersAboveZero();
     void noDateClearsThePreviousVehiclesYear_data();
     void noDateClearsThePreviousVehiclesYear();
     void freeTest();
@@ -780,27 +817,65 @@ void TestFormInserimento::badExhaustOutletsStoreNothing()
     QFETCH(QString, typed);
     QFETCH(QString, report);
     Station s;
-    s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
-    s.state.VEICOLOINESAME.TARGA = QStringLiteral("PREVIOUS");
-    const VEICOLO cardBefore = s.state.VEICOLOINESAME;
-    s.state.IDSTAMPANTE = 7;
+    const VEICOLO cardBefore = holdPreviousVehicle(s);
     ScopedGeneralErrorReport reports;
     Screen sc(s, kCarProtocol);
-    const int result = sc.run([&] {
-        pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
-        retype(sc.edit("EDTEMPERATURA"), QStringLiteral("19"));
-        retype(sc.edit("EDNUMEROSCARICHI"), typed);
-        sc.key(Qt::Key_F3);
-    });
+    const int result = sc.run([&] { confirmTyping(sc, "EDNUMEROSCARICHI", typed); });
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported, QStringList{report});
-    QCOMPARE(s.state.VEICOLOINESAME, cardBefore);
-    QCOMPARE(s.state.DATIAMBIENTALIINS, TDATIAMBIENTALI());
-    QCOMPARE(s.state.IDSTAMPANTE, 7);
-    QCOMPARE(s.configuredPrinter(), QStringLiteral("Ufficio HP"));
-    QVERIFY(!QFileInfo::exists(s.exe + QLatin1String("/METEO.MET")));
-    QVERIFY(sc.testScreen.opened.isEmpty());
+    verifyNothingStored(s, sc, cardBefore);
+}
+
+void TestFormInserimento::limitsMustBeNumbersAboveZero_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: accepted, and the test gets k and oil
+    QTest::addColumn<double>("k");
+    QTest::addColumn<QString>("oil");
+    const QString kRefused = QStringLiteral("Limite K errato");
+    const QString oilRefused = QStringLiteral("Limite temperatura olio errato");
+    QTest::newRow("k letters") << "EDLIMITEK" << "abc" << kRefused << 0.0 << "";
+    QTest::newRow("k empty") << "EDLIMITEK" << "" << kRefused << 0.0 << "";
+    QTest::newRow("k zero") << "EDLIMITEK" << "0" << kRefused << 0.0 << "";
+    QTest::newRow("k zero with decimals") << "EDLIMITEK" << "0,00" << kRefused << 0.0 << "";
+    QTest::newRow("k negative") << "EDLIMITEK" << "-1" << kRefused << 0.0 << "";
+    QTest::newRow("k with comma") << "EDLIMITEK" << "2,8" << "" << 2.8 << "80";
+    QTest::newRow("k small") << "EDLIMITEK" << "0.01" << "" << 0.01 << "80";
+    QTest::newRow("k large") << "EDLIMITEK" << "99" << "" << 99.0 << "80";
+    QTest::newRow("oil letters") << "EDLIMITETEMPOLIO" << "abc" << oilRefused << 0.0 << "";
+    QTest::newRow("oil empty") << "EDLIMITETEMPOLIO" << "" << oilRefused << 0.0 << "";
+    QTest::newRow("oil zero") << "EDLIMITETEMPOLIO" << "0" << oilRefused << 0.0 << "";
+    QTest::newRow("oil negative") << "EDLIMITETEMPOLIO" << "-1" << oilRefused << 0.0 << "";
+    QTest::newRow("oil whole") << "EDLIMITETEMPOLIO" << "70" << "" << 3.0 << "70";
+    QTest::newRow("oil with comma") << "EDLIMITETEMPOLIO" << "85,5" << "" << 3.0 << "85,5";
+    QTest::newRow("oil large") << "EDLIMITETEMPOLIO" << "300" << "" << 3.0 << "300";
+}
+
+// A limit that reads as no number above 0 is refused with a message and stores
+// nothing; any number above 0 goes to the test as typed.
+void TestFormInserimento::limitsMustBeNumbersAboveZero()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, k);
+    QFETCH(QString, oil);
+    Station s;
+    const VEICOLO cardBefore = holdPreviousVehicle(s);
+    Screen sc(s, kCarProtocol);
+    Messages messages;
+    const int result = sc.run([&] { confirmTyping(sc, qPrintable(edit), typed); });
+    QCOMPARE(result, kStillOpen);
+    if (!message.isEmpty()) {
+        QCOMPARE(messages.shown, QStringList{message});
+        verifyNothingStored(s, sc, cardBefore);
+        return;
+    }
+    QCOMPARE(messages.shown, QStringList());
+    QCOMPARE(sc.testScreen.opened.size(), 1);
+    QCOMPARE(sc.testScreen.opened[0].LIMITEK, k);
+    QCOMPARE(sc.testScreen.opened[0].LIMITETOLIO, oil);
 }
 
 void TestFormInserimento::noDateClearsThePreviousVehiclesYear_data()
