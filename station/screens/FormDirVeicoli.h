@@ -14,7 +14,8 @@ namespace Ui {
 class TFORMDIRVEICOLI;
 }
 
-// One waiting booking as the list shows it.
+// One waiting booking as the list shows it. Each value taken from the booking
+// is cut to its first 256 characters; the data entry reads the whole booking.
 struct WaitingBooking {
     QString kind;        // "A" car or lorry, "M" category L vehicle or motorcycle folder
     QString plate;       // "Targa"

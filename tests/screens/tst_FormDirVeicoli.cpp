@@ -86,6 +86,7 @@ private Q_SLOTS:
     void aFolderIsNeverListedTwice();
     void missingFolderListsNothing();
     void onlyRegularFilesAreRead();
+    void aCellTakesTheStartOfALongValue();
 
     void showsTheListUnderItsHeader();
     void brandColour_data();
@@ -219,6 +220,20 @@ void TestFormDirVeicoli::onlyRegularFilesAreRead()
     for (const WaitingBooking& b : listWaitingBookings(f.in, f.in))
         protocols << b.protocol;
     QCOMPARE(protocols, QStringList({"11111111", "55555555"}));
+}
+
+// A value of thousands of characters gives the cell its first 256 only (the
+// data entry still reads the booking whole).
+void TestFormDirVeicoli::aCellTakesTheStartOfALongValue()
+{
+    Folders f;
+    const QString plate = QStringLiteral("AB123CD") + QString(5000, QLatin1Char('X'));
+    const QString make = QStringLiteral("FIAT") + QString(3000, QLatin1Char('Y'));
+    f.add(f.in, QStringLiteral("12345678.ACC"), booking(plate, make, QStringLiteral("PUNTO")));
+    TFORMDIRVEICOLI form(f.state);
+    QStringList cells;
+    runModal(form, [&] { cells = rowTexts(grid(form), 0); });
+    QCOMPARE(cells, QStringList({"A", plate.left(256), "12345678", make.left(256) + " PUNTO"}));
 }
 
 void TestFormDirVeicoli::showsTheListUnderItsHeader()

@@ -281,6 +281,7 @@ private Q_SLOTS:
     void loadsTheBookingFromItsFolder();
     void protocolLongerThanEightCharacters_data();
     void protocolLongerThanEightCharacters();
+    void longValuesAreReadWhole();
     void descriptionSetsTheCategory_data();
     void descriptionSetsTheCategory();
     void heavyBookingKeepsTheLightLists();
@@ -490,6 +491,25 @@ void TestFormInserimento::protocolLongerThanEightCharacters()
     QCOMPARE(s.state.VEICOLOINESAME.TARGA, plate);
     QCOMPARE(sc.testScreen.opened.size(), 1);
     QCOMPARE(sc.testScreen.opened[0].PROTOCOLLO, protocol);
+}
+
+// The booking list shows the start of a long value; the data entry takes it whole.
+void TestFormInserimento::longValuesAreReadWhole()
+{
+    Station s;
+    const QString plate = QStringLiteral("AB123CD") + QString(5000, QLatin1Char('X'));
+    const QString make = QStringLiteral("FIAT") + QString(3000, QLatin1Char('Y'));
+    writeBytes(s.in + QLatin1String("/LONG0001.ACC"),
+               ("[DatiLibrettoVeicolo]\r\nTarga=" + plate + "\r\nFabbrica=" + make + "\r\n").toLatin1());
+    Screen sc(s, QStringLiteral("LONG0001"));
+    QStringList shown;
+    sc.run([&] {
+        shown << sc.text("EDTARGA") << sc.text("EDFABBRICA");
+        sc.key(Qt::Key_F3);
+    });
+    QCOMPARE(shown, QStringList({plate, make}));
+    QCOMPARE(s.state.VEICOLOINESAME.TARGA, plate);
+    QCOMPARE(s.state.VEICOLOINESAME.FABBRICA, make);
 }
 
 void TestFormInserimento::descriptionSetsTheCategory_data()
