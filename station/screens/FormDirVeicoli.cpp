@@ -243,7 +243,6 @@ void TFORMDIRVEICOLI::onShow()
     ui->LbStaticText1->setColor(color);
     Aggiorna_Veicoli();
     setColumnWidths();
-    ui->TABACC->setFocus();
 }
 
 void TFORMDIRVEICOLI::Aggiorna_Veicoli()
@@ -264,6 +263,8 @@ void TFORMDIRVEICOLI::Aggiorna_Veicoli()
         grid->setItem(row, ColMakeModel, new QTableWidgetItem(b.makeModel));
     }
     grid->setCurrentCell(0, ColKind);
+    // The arrows and Enter go to the list again, also after a click on "Aggiorna (F1)".
+    grid->setFocus();
 }
 
 void TFORMDIRVEICOLI::OKBTNClick()

@@ -43,7 +43,7 @@ public:
     QString TIPOVEICOLO;   // its tag, "A" or "M"
     QString DIR_ACC;       // the folder it was listed from: read and removed from there
 
-    // Refills the list from the folders.
+    // Refills the list from the folders, selects its first row and gives it the keyboard.
     void Aggiorna_Veicoli();
 
 protected:

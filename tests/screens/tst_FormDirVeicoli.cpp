@@ -99,6 +99,7 @@ private Q_SLOTS:
     void nineCharacterProtocolRoundTripsWhole();
     void noEventReachesOlderHooks();
     void aggiornaRefillsTheList();
+    void aggiornaGivesTheListTheKeyboard();
     void columnsInFifteenthsOfTheWidth_data();
     void columnsInFifteenthsOfTheWidth();
 };
@@ -433,6 +434,26 @@ void TestFormDirVeicoli::aggiornaRefillsTheList()
     });
     QCOMPARE(before, 1);
     QCOMPARE(after, 2);
+}
+
+// After a click on "Aggiorna (F1)" the arrows move the list's selection at once.
+void TestFormDirVeicoli::aggiornaGivesTheListTheKeyboard()
+{
+    Folders f;
+    for (const char* protocol : {"11111111", "22222222", "33333333"})
+        f.add(f.in, QLatin1String(protocol) + QLatin1String(".ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    TFORMDIRVEICOLI form(f.state);
+    int row = -1;
+    const int result = runModal(form, [&] {
+        LbButton* refresh = button(form, "AGGIORNABTN");
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, refresh->mapTo(&form, refresh->rect().center()));
+        press(form, Qt::Key_Down, 2);
+        row = grid(form)->currentRow();
+        press(form, Qt::Key_Return);
+    });
+    QCOMPARE(row, 2);
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(form.PROTOCOLLO, QStringLiteral("33333333"));
 }
 
 void TestFormDirVeicoli::columnsInFifteenthsOfTheWidth_data()
