@@ -841,6 +841,8 @@ void TestFormInserimento::badExhaustOutletsStoreNothing()
     ScopedGeneralErrorReport reports;
     Screen sc(s, kCarProtocol);
     const int result = sc.run([&] { confirmTyping(sc, "EDNUMEROSCARICHI", typed); });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported, QStringList{report});
     verifyNothingStored(s, sc, cardBefore);
@@ -886,6 +888,8 @@ void TestFormInserimento::limitsMustBeNumbersAboveZero()
     Screen sc(s, kCarProtocol);
     Messages messages;
     const int result = sc.run([&] { confirmTyping(sc, qPrintable(edit), typed); });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(result, kStillOpen);
     if (!message.isEmpty()) {
         QCOMPARE(messages.shown, QStringList{message});
@@ -1021,6 +1025,8 @@ void TestFormInserimento::clickOnTheTextOpensTheList()
         if (stillOpen) {
             saveWithOpenList(sc.form, box, QStringLiteral("data-entry-list-open-") + name);
             clickOnItem(box, item);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY(!box->view()->isVisible());
             picked = box->currentText();
         }
