@@ -565,13 +565,20 @@ void TestFormDisplayGasAuto::lampsFollowTheLinks()
     auto* target = child<LampButton>(*screen, qPrintable(lamp));
     target->setPicture(other, QPixmap());
 
-    void (TFORMDISPLAYGASAUTO::*const handlers[])() = {
-        &TFORMDISPLAYGASAUTO::CONNECTOPACommandSending, &TFORMDISPLAYGASAUTO::CONNECTOPACommandSend,
-        &TFORMDISPLAYGASAUTO::CONNECTOPAComReceiveData, &TFORMDISPLAYGASAUTO::CONNECTOPACommandReceive,
-        &TFORMDISPLAYGASAUTO::CONNECTRPMCommandSending, &TFORMDISPLAYGASAUTO::CONNECTRPMCommandSend,
-        &TFORMDISPLAYGASAUTO::CONNECTRPMComReceiveData, &TFORMDISPLAYGASAUTO::CONNECTRPMCommandReceive,
+    // Plain functions rather than member pointers: GCC's sanitizer build takes
+    // a member pointer picked from a table for one that may be uninitialised.
+    using Handler = void (*)(TFORMDISPLAYGASAUTO&);
+    const Handler handlers[] = {
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandSending(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandSend(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPAComReceiveData(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandReceive(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandSending(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandSend(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMComReceiveData(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandReceive(); },
     };
-    (screen.get()->*handlers[handler])();
+    handlers[handler](*screen);
 
     QCOMPARE(target->pictureName(), picture);
     QVERIFY(!target->picture().isNull());
