@@ -5,14 +5,13 @@
 #include "E2eStation.h"
 
 #include "FormInserimentoGiri.h"
+#include "PrivateMounts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <cerrno>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 
 using namespace e2e;
 
@@ -21,52 +20,6 @@ Q_DECLARE_METATYPE(InstrumentSim::Babble)
 namespace {
 
 const QString kNoAnswer = QStringLiteral("Nessuna risposta dal comando");
-
-// Why this process cannot make mounts of its own; empty when it can.
-QString g_mountsRefused;
-
-// Mounts made from here on stay inside this process and end with it.
-// Called first thing, before any thread exists.
-QString enterPrivateMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("no mount namespace of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("mounts cannot be made private (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    return QString();
-}
-
-// A mount over a folder for the scope: a read-only view of the folder, or a
-// small tmpfs in its place.
-class ScopedMount {
-public:
-    static std::unique_ptr<ScopedMount> readOnly(const QString& folder)
-    {
-        const QByteArray path = QFile::encodeName(folder);
-        if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return nullptr;
-        auto scoped = std::unique_ptr<ScopedMount>(new ScopedMount(path));
-        if (mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            return nullptr;
-        return scoped;
-    }
-    static std::unique_ptr<ScopedMount> tmpfs(const QString& folder, int kib)
-    {
-        const QByteArray path = QFile::encodeName(folder);
-        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
-        if (mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) != 0)
-            return nullptr;
-        return std::unique_ptr<ScopedMount>(new ScopedMount(path));
-    }
-    ~ScopedMount() { umount2(m_path.constData(), MNT_DETACH); }
-
-private:
-    explicit ScopedMount(QByteArray path)
-        : m_path(std::move(path))
-    {
-    }
-    QByteArray m_path;
-};
 
 // Fills a folder's file system to the last byte.
 bool fill(const QString& file)
@@ -298,13 +251,15 @@ void TestE2eFaults::outputFolderFaultAtHandOver_data()
 void TestE2eFaults::outputFolderFaultAtHandOver()
 {
     QFETCH(QString, fault);
-    const bool mounted = fault == QLatin1String("read-only") || fault == QLatin1String("full");
-    if (mounted && !g_mountsRefused.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("a ") + fault + QStringLiteral(" folder needs a mount: ") + g_mountsRefused));
+    if (fault == QLatin1String("read-only") && !ReadOnlyFolder::whyNotHere().isEmpty())
+        QSKIP(qPrintable(ReadOnlyFolder::whyNotHere()));
+    if (fault == QLatin1String("full") && !mountsRefused().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("a full folder needs a mount: ") + mountsRefused()));
     Station s;
     E2E_STATION_OR_SKIP(s);
     const QString out = s.outputDir();
 
+    std::unique_ptr<ReadOnlyFolder> readOnly;
     std::unique_ptr<ScopedMount> mount;
     const QString filler = out + QLatin1String("/filler");
     auto breakFolder = [&] {
@@ -315,8 +270,8 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
                 QVERIFY(placeholder.open(QIODevice::WriteOnly));
             }
         } else if (fault == QLatin1String("read-only")) {
-            mount = ScopedMount::readOnly(out);
-            QVERIFY2(mount, strerror(errno));
+            readOnly = std::make_unique<ReadOnlyFolder>(out);
+            QVERIFY2(readOnly->whyNot().isEmpty(), qPrintable(readOnly->whyNot()));
         } else {
             mount = ScopedMount::tmpfs(out, 16);
             QVERIFY2(mount, strerror(errno));
@@ -328,7 +283,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
             QFile::remove(out);
             QVERIFY(QDir().mkpath(out));
         } else if (fault == QLatin1String("read-only")) {
-            mount.reset();
+            readOnly.reset();
         } else {
             QVERIFY(QFile::remove(filler));
             QFile::remove(filler + QLatin1String("-rest"));
@@ -371,7 +326,6 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
 
 int main(int argc, char** argv)
 {
-    g_mountsRefused = enterPrivateMountNamespace();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestE2eFaults test;

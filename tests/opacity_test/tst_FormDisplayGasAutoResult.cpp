@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
+#include "PrivateMounts.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "Timebase.h"
@@ -20,8 +21,6 @@
 #include <QtTest>
 #include <memory>
 #include <type_traits>
-
-#include <unistd.h>
 
 namespace {
 
@@ -325,23 +324,25 @@ void TestFormDisplayGasAutoResult::exitKeepsTheBookingWhenTheCopyFails_data()
 void TestFormDisplayGasAutoResult::exitKeepsTheBookingWhenTheCopyFails()
 {
     QFETCH(QString, why);
+    if (why == QLatin1String("read-only") && !ReadOnlyFolder::whyNotHere().isEmpty())
+        QSKIP(qPrintable(ReadOnlyFolder::whyNotHere()));
     ResultScreen r;
     REQUIRE_ACTIVE(r);
     r.finishRun();
     const QString out = r.state.MCTC_DIR_OUT_OPA;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
     if (why == QLatin1String("missing")) {
         QVERIFY(QDir(out).removeRecursively());
     } else if (why == QLatin1String("read-only")) {
-        if (geteuid() == 0)
-            QSKIP("folder permissions do not bind root");
-        QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+        readOnly = std::make_unique<ReadOnlyFolder>(out);
+        QVERIFY2(readOnly->whyNot().isEmpty(), qPrintable(readOnly->whyNot()));
     } else {
         QVERIFY(QDir(out).mkdir(kProtocol + ".opa"));
     }
 
     r.press(Qt::Key_F4);
     // The output folder as it should be, before anything can fail below.
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly.reset();
     QDir(out).rmdir(kProtocol + ".opa");
     QDir().mkpath(out);
 
