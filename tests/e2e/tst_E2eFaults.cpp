@@ -252,9 +252,9 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
 {
     QFETCH(QString, fault);
     if (fault == QLatin1String("read-only") && !ReadOnlyFolder::whyNotHere().isEmpty())
-        QSKIP(qPrintable(ReadOnlyFolder::whyNotHere()));
+        QSKIP_UNLESS_REQUIRED(qPrintable(ReadOnlyFolder::whyNotHere()));
     if (fault == QLatin1String("full") && !mountsRefused().isEmpty())
-        QSKIP(qPrintable(QStringLiteral("a full folder needs a mount: ") + mountsRefused()));
+        QSKIP_UNLESS_REQUIRED(qPrintable(QStringLiteral("a full folder needs a mount: ") + mountsRefused()));
     Station s;
     E2E_STATION_OR_SKIP(s);
     const QString out = s.outputDir();

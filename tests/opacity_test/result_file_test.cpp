@@ -1,6 +1,7 @@
 #include "ResultFile.h"
 
 #include "IniFile.h"
+#include "Preconditions.h"
 #include "PrivateMounts.h"
 #include "ResultTestSupport.h"
 
@@ -317,7 +318,7 @@ TEST_F(HandOver, OutputThatCannotBeWrittenKeepsTheBooking)
 TEST_F(HandOver, ReadOnlyOutputKeepsTheBooking)
 {
     if (!ReadOnlyFolder::whyNotHere().isEmpty())
-        GTEST_SKIP() << qPrintable(ReadOnlyFolder::whyNotHere());
+        GTEST_SKIP_UNLESS_REQUIRED(qPrintable(ReadOnlyFolder::whyNotHere()));
     ReadOnlyFolder readOnly(state().MCTC_DIR_OUT_OPA);
     ASSERT_EQ(readOnly.whyNot(), QString());
     EXPECT_FALSE(handOver());

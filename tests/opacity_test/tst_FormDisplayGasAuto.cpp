@@ -9,16 +9,17 @@
 #include "LibMctcNet.h"
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 
 #include <QComboBox>
 #include <QFile>
 
 namespace {
 
-#define REQUIRE_SIMS(s)                                            \
-    do {                                                           \
-        if (!(s).ready())                                          \
-            QSKIP("no pseudo-terminal can be made here");          \
+#define REQUIRE_SIMS(s)                                                \
+    do {                                                               \
+        if (!(s).ready())                                              \
+            QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);   \
     } while (false)
 
 QString message(QWidget& screen)

@@ -7,6 +7,7 @@
 #include "LibMctcNet.h"
 #include "LbStaticText.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -324,7 +325,7 @@ void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
     QFETCH(QByteArray, command);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     auto screen = s.makeScreen();
     TCONNECTAPPA* link = counter ? screen->CONNECTRPM : screen->CONNECTOPA;
@@ -400,7 +401,7 @@ void TestFormDisplayGasAutoKeys::escWhileConnectingClosesOnceConnected()
 {
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     silence(s.opa);
     auto screen = s.makeScreen();
@@ -425,7 +426,7 @@ void TestFormDisplayGasAutoKeys::escOnABoxWhileConnectingKeepsTheScreen()
 {
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     silence(s.opa);
     auto screen = s.makeScreen();

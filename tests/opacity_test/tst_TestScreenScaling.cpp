@@ -14,6 +14,7 @@
 #include "LbStaticText.h"
 #include "ModalForm.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 #include "ScreenChecks.h"
 
 #include <QComboBox>
@@ -305,7 +306,7 @@ void TestTestScreenScaling::pictures()
     QFETCH(bool, alternateBrand);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.state.programmaMIRANDEL = alternateBrand;
     auto screen = showAt(s, size);
     QVERIFY(screen);

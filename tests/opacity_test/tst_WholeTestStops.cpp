@@ -6,6 +6,7 @@
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "Preconditions.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void TestWholeTestStops::printAndExitWaitForTheConnection()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.when(QStringLiteral("Connessione opacimetro in corso..."), [&] {
         t.press(Qt::Key_F3);
         t.press(Qt::Key_F4);
@@ -106,7 +107,7 @@ void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(positiveRunToSummary(t));
     t.press(Qt::Key_F1);   // "[F1]Ripeti"
     QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
@@ -126,7 +127,7 @@ void TestWholeTestStops::stopDuringTheOilWait()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.engine->setOilTemperature(60);
     stopWhen(t, QStringLiteral("Portare la temperatura oltre 80° C"), 1, 5000);
     // While the stopped run still winds down, a further press starts nothing
@@ -155,7 +156,7 @@ void TestWholeTestStops::stopInTheIdlePhaseIsNotJudged()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.4});
     stopWhen(t, QStringLiteral("Mantenere il minino per 3 s"), 3, 1000);
     QVERIFY(t.open());
@@ -173,7 +174,7 @@ void TestWholeTestStops::stopAfterADiscardedCleaningRun()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 2.2});
     stopWhen(t, QStringLiteral("2ª accelerata"), 2, 1500);
     QVERIFY(t.open());
@@ -187,7 +188,7 @@ void TestWholeTestStops::stopInTheMeasurement()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     stopWhen(t, QStringLiteral("Accelerare oltre 3200 giri"), 1, 500);
     QVERIFY(t.open());
 
@@ -205,7 +206,7 @@ void TestWholeTestStops::saveAfterAStopWritesAnInterruptedTest()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.station.state.EXE_DIR = t.station.station.programDir();
     t.setPeaks({2.0, 2.4});
     stopWhen(t, QStringLiteral("Accelerare oltre"), 3, 500);
@@ -233,7 +234,7 @@ void TestWholeTestStops::stopAtTheQuestion()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0});
     stopWhen(t, QStringLiteral("Esito negativo"), 1, 5000);
     QVERIFY(t.open());
@@ -250,7 +251,7 @@ void TestWholeTestStops::stopWithTheOpacimeterInStandBy()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.status.warmupPolls = 100;
     t.when(QStringLiteral("Riscaldamento in corso... "), [&] {
         t.press(Qt::Key_F5);
@@ -275,7 +276,7 @@ void TestWholeTestStops::opacimeterSilentMidMeasurement()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     WholeTestStation::silentFrom(t.station.opa, 2, "VA", 3);
     t.setPeaks({2.0, 2.5});
     QVERIFY(t.open());
@@ -309,7 +310,7 @@ void TestWholeTestStops::failedRequestRestoresStart()
     QFETCH(QString, shown);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(t.open());
     t.station.opa.setAnswer("ST", answer);
 
@@ -344,7 +345,7 @@ void TestWholeTestStops::statusWithoutByte()
     QFETCH(int, statoopa);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(t.open());
     t.station.opa.setAnswer("ST", {stato});
     const int before = t.station.opa.requestCount();
@@ -368,7 +369,7 @@ void TestWholeTestStops::startOnTheSummaryIsIgnored()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(positiveRunToSummary(t));
     const int asked = t.station.opa.requestCount();
 
@@ -388,7 +389,7 @@ void TestWholeTestStops::escClosesOnceTheTestHasEnded()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.5, 2.4});
     QVERIFY(t.open());
     t.screen->hide();

@@ -6,6 +6,7 @@
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "Preconditions.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void TestWholeTestVerdicts::positiveCleaningRun()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.status.standby = true;
     t.setPeaks({2.0, 2.5, 2.4});
     // Still at speed when the next acceleration is asked for: the idle phase waits for it.
@@ -134,7 +135,7 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 2.2, 2.4, 2.3});
     QStringList rowsAfterDiscard;
     t.when(QStringLiteral("1ª accelerata"), [&] {
@@ -158,7 +159,7 @@ void TestWholeTestVerdicts::negativeAtTheThird()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 3.9, 3.8, 3.7});
     QVERIFY(t.open());
 
@@ -181,7 +182,7 @@ void TestWholeTestVerdicts::negativeByTheOperatorAtTheSixth()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0});
     t.when(QStringLiteral("Esito negativo"), [&] { t.press(Qt::Key_N); }, 0, 1500);
     QVERIFY(t.open());
@@ -212,7 +213,7 @@ void TestWholeTestVerdicts::eighthAcceleration()
     QFETCH(QString, mean);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0, 3.0, 3.0, 3.0, 3.0, 3.6, 2.0, 2.0, 3.6, 2.0, eighth});
     t.when(QStringLiteral("Esito negativo"), [&] { t.press(Qt::Key_S); }, 0, 800);
     QVERIFY(t.open());

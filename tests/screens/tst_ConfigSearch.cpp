@@ -4,6 +4,7 @@
 
 #include "BusyIndicator.h"
 #include "MctcFrame.h"
+#include "Preconditions.h"
 #include "Timebase.h"
 
 #include <QLabel>
@@ -69,7 +70,7 @@ struct WindowTexts {
 
 #define START_OR_SKIP(sim)                                                                                   \
     if (!(sim).start())                                                                                      \
-    QSKIP("no pseudo-terminal can be made here")
+    QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal)
 
 } // namespace
 
