@@ -10,6 +10,7 @@
 #include "../opacity_test/LockstepTimebase.h"
 #include "../opacity_test/TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FormDirVeicoli.h"

@@ -107,7 +107,7 @@ void TestE2eFaults::opacimeterSilentMidTest()
                   shownAtTheFault = s.messages;
                   QVERIFY(child<QWidget>(screen, "PANELRIEPILOGO")->isHidden());
                   QVERIFY(!screen.provaopaterminata);
-                  checkBookingKept(s);
+                  CHECKED(checkBookingKept(s));
                   // The opacimeter answers again; the operator starts anew.
                   mend(s.opa);
                   pressKey(Qt::Key_F5);
@@ -121,7 +121,7 @@ void TestE2eFaults::opacimeterSilentMidTest()
     QVERIFY(s.clock.timesShown(QStringLiteral("PROVA INTERROTTA")) == 1);
     QCOMPARE(verdict, QStringLiteral("POSITIVO"));
     QCOMPARE(s.messages, shownAtTheFault);
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 }
 
 // The counter falls silent, or babbles (line noise, or frames the link
@@ -190,7 +190,7 @@ void TestE2eFaults::counterSilentOrBabblesMidTest()
     QCOMPARE(delivered["ValoreK1"], QStringLiteral("2.00"));
     QCOMPARE(delivered["ValoreK2"], QStringLiteral("2.50"));
     QCOMPARE(delivered["ValoreK3"], QStringLiteral("2.40"));
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 
     // The menu takes the next key: the list holds only the other booking.
     s.op.then("the other booking alone", [] { return bookingListShowing({kOtherProtocol}) != nullptr; },
@@ -223,7 +223,7 @@ void TestE2eFaults::opacimeterBabblesMidTest()
     QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
     QVERIFY(!shownAtTheFault.isEmpty());
     QCOMPARE(shownAtTheFault, QStringList(shownAtTheFault.size(), kNoAnswer));
-    checkBookingKept(s);
+    CHECKED(checkBookingKept(s));
     QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
 
     // The menu takes the next key, and the booking is in the list again.
@@ -297,7 +297,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
     upToTheTest(s.op);
     s.op.then("summary", [] { return summaryShown() != nullptr; },
               [&] {
-                  breakFolder();
+                  CHECKED(breakFolder());
                   pressKey(Qt::Key_F4);
                   shownAtTheFault = s.messages;
                   summaryStillShown = summaryShown() != nullptr;
@@ -305,7 +305,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
                   if (QFileInfo(out).isDir())
                       leftInTheFolder = filesIn(out);
                   QCOMPARE(Result(s.resultFile())["Esito"], QStringLiteral("R"));
-                  mendFolder();
+                  CHECKED(mendFolder());
                   pressKey(Qt::Key_F4);
               });
     s.op.start();
@@ -321,7 +321,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
     QCOMPARE(s.messages, shownAtTheFault);
     QCOMPARE(resultsIn(out), QStringList{kProtocol + QLatin1String(".opa")});
     QCOMPARE(fileBytes(s.deliveredFile()), fileBytes(s.resultFile()));
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 }
 
 int main(int argc, char** argv)

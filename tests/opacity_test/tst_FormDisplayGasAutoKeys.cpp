@@ -2,6 +2,7 @@
 // temperature, the function keys on both panels, the answer keys and Esc.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "ErrorGuard.h"
 #include "FormInserimentoGiri.h"
 #include "LibMctcNet.h"
@@ -347,7 +348,7 @@ void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
         QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
     };
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QVERIFY(pressed);
     QVERIFY(!testRan);

@@ -7,6 +7,7 @@
 // beside the test program.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DialGauge.h"
 #include "FormScaler.h"
 #include "LampButton.h"
@@ -321,9 +322,9 @@ void TestTestScreenScaling::pictures()
     child<TNumDisplay>(*screen, "PANELGIRIMOTOREOPA")->setValoreCaption(QStringLiteral("820"));
     child<TNumDisplay>(*screen, "PANELTEMPOLIOOPA")->setValoreCaption(QStringLiteral("85.3"));
     const QString suffix = QLatin1Char('-') + sizeName(size) + (alternateBrand ? QLatin1String("-alternate") : QString());
-    savePicture(*screen, QLatin1String("test-screen") + suffix);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen") + suffix));
     showSummary(s, *screen);
-    savePicture(*screen, QLatin1String("test-screen-summary") + suffix);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen-summary") + suffix));
     QCOMPARE(s.messages, QStringList());
 }
 

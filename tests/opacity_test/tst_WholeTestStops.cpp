@@ -2,6 +2,7 @@
 // that fail, presses of Start that must not start anything, and Esc.
 #include "WholeTestStation.h"
 
+#include "CheckedHelpers.h"
 #include "IniFile.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
@@ -117,7 +118,7 @@ void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QCOMPARE(t.screen->maxPiccoGiri, 0);
     QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("0"));
     QCOMPARE(t.screen->NumGiriMotoreMinMis, 1000);
@@ -140,7 +141,7 @@ void TestWholeTestStops::stopDuringTheOilWait()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QVERIFY(t.showedInOrder({"Portare la temperatura oltre 80° C", "Non inserire la sonda", "Autozero in corso...",
                              "PROVA INTERROTTA"}));
     QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
@@ -163,7 +164,7 @@ void TestWholeTestStops::stopInTheIdlePhaseIsNotJudged()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"}));
     QCOMPARE(t.screen->NumGiriMotoreMinMis, 800);   // kept by the Stop
     QCOMPARE(t.station.messages, QStringList());
 }
@@ -181,7 +182,7 @@ void TestWholeTestStops::stopAfterADiscardedCleaningRun()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"2.20", "0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"2.20", "0.00"}));
 }
 
 void TestWholeTestStops::stopInTheMeasurement()
@@ -194,7 +195,7 @@ void TestWholeTestStops::stopInTheMeasurement()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"0.00"}));
     QVERIFY(t.showedInOrder({"Accelerare oltre 3200 giri", "Accelerata non valida.", "PROVA INTERROTTA"}));
     QCOMPARE(t.caption("LbAccelerata1"), QStringLiteral("0.00"));
 }
@@ -213,7 +214,7 @@ void TestWholeTestStops::saveAfterAStopWritesAnInterruptedTest()
     QVERIFY(t.open());
     t.press(Qt::Key_F5);
     const QStringList rows{"2.00", "2.40", "0.00"};
-    checkSummaryWithoutVerdict(t, rows);
+    CHECKED(checkSummaryWithoutVerdict(t, rows));
 
     t.press(Qt::Key_F2);
 
@@ -241,7 +242,7 @@ void TestWholeTestStops::stopAtTheQuestion()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, QStringList(6, QStringLiteral("3.00")), 3.0);
+    CHECKED(checkSummaryWithoutVerdict(t, QStringList(6, QStringLiteral("3.00")), 3.0));
     QVERIFY(t.screen->tastoPremuto.isEmpty());
     QCOMPARE(t.lines.filter(QStringLiteral("7ª accelerata")).size(), 0);
 }
@@ -326,7 +327,7 @@ void TestWholeTestStops::failedRequestRestoresStart()
     stopWhen(t, QStringLiteral("Riscaldamento in corso... "));
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QCOMPARE(t.station.messages.size(), 1);
 }
 
@@ -353,7 +354,7 @@ void TestWholeTestStops::statusWithoutByte()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     const QByteArrayList sent = commandsOf(t.station.opa).mid(before);
     QVERIFY(sent.size() >= 10);
     // Passes of "@RD" and "ST", then the end steps' "ST" and "SB".

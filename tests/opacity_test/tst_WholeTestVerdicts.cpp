@@ -3,6 +3,7 @@
 // clock. Limit k 2.5, oil limit 80 °C, a light vehicle: target 3500 rpm.
 #include "WholeTestStation.h"
 
+#include "CheckedHelpers.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
@@ -67,8 +68,8 @@ void TestWholeTestVerdicts::positiveCleaningRun()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
-                     {QStringLiteral("2.00"), QStringLiteral("2.50"), QStringLiteral("2.40")}});
+    CHECKED(checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
+                             {QStringLiteral("2.00"), QStringLiteral("2.50"), QStringLiteral("2.40")}}));
     QVERIFY(t.screen->ESITOPOSITIVO);
     QVERIFY(!t.screen->ESITONEGATIVO);
     QCOMPARE(t.screen->OPACITAMEDIA, (2.0 + 2.5 + 2.4) / 3);
@@ -146,8 +147,8 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
-                     {QStringLiteral("2.20"), QStringLiteral("2.40"), QStringLiteral("2.30")}});
+    CHECKED(checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
+                             {QStringLiteral("2.20"), QStringLiteral("2.40"), QStringLiteral("2.30")}}));
     QCOMPARE(rowsAfterDiscard, QStringList({"00,00", "00,00", "00,00"}));
     QVERIFY(t.showedInOrder({"3ª accelerata di pulizia.", "1ª accelerata", "2ª accelerata", "3ª accelerata",
                              "PROVA TERMINATA"}));
@@ -165,8 +166,8 @@ void TestWholeTestVerdicts::negativeAtTheThird()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.80"),
-                     {QStringLiteral("3.90"), QStringLiteral("3.80"), QStringLiteral("3.70")}});
+    CHECKED(checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.80"),
+                             {QStringLiteral("3.90"), QStringLiteral("3.80"), QStringLiteral("3.70")}}));
     QVERIFY(t.screen->ESITONEGATIVO);
     QVERIFY(!t.screen->ESITOPOSITIVO);
     auto* esito = t.control<LbStaticText>("ESITOFINALE");
@@ -189,8 +190,8 @@ void TestWholeTestVerdicts::negativeByTheOperatorAtTheSixth()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.00"),
-                     QStringList(6, QStringLiteral("3.00"))});
+    CHECKED(checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.00"),
+                             QStringList(6, QStringLiteral("3.00"))}));
     QCOMPARE(t.lines.filter(QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? ")).size(), 1);
     QCOMPARE(t.screen->tastoPremuto, QStringLiteral("N"));
     QCOMPARE(commandsOf(t.station.opa).count("AP"), 9);
@@ -222,7 +223,7 @@ void TestWholeTestVerdicts::eighthAcceleration()
 
     const QStringList rows = {"3.00", "3.00", "3.60", "2.00", "2.00", "3.60", "2.00",
                               FormatFloat(QStringLiteral("#0.00"), eighth)};
-    checkSummary(t, {verdict, mean, rows});
+    CHECKED(checkSummary(t, {verdict, mean, rows}));
     QVERIFY(t.showedInOrder({"6ª accelerata", "Esito negativo", "7ª accelerata", "8ª accelerata", "PROVA TERMINATA"}));
 }
 

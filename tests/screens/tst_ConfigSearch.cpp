@@ -3,6 +3,7 @@
 #include "config_support.h"
 
 #include "BusyIndicator.h"
+#include "CheckedHelpers.h"
 #include "MctcFrame.h"
 #include "Preconditions.h"
 #include "Timebase.h"
@@ -99,7 +100,7 @@ void TestConfigSearch::searchFindsTheOpacimeterAmongAbsentPorts()
         QCOMPARE(s.searchWindow.TESTO->text(), "Apparecchiatura trovata sulla porta " + simPort);
         QVERIFY(!s.searchWindow.isVisible());
         QCOMPARE(s.searchWindow.link(), nullptr);
-        expectIdentity(form, "GAS", opacimeter);
+        CHECKED(expectIdentity(form, "GAS", opacimeter));
         // The port found is shown in the window only.
         QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), "COM1");
         QVERIFY(!form.CONNECTAPPA1->Comport().Connected());
@@ -125,7 +126,7 @@ void TestConfigSearch::searchOfTheCounterAsksAtAddressOne()
     ports.publish();
     visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
         clickButton(form, "LbButton7");
-        expectIdentity(form, "RPM", counter);
+        CHECKED(expectIdentity(form, "RPM", counter));
         QCOMPARE(control<QLineEdit>(form, "MARCAGAS")->text(), "Marca A");
         clickButton(form, "ANNULLABTN");
     });
@@ -320,7 +321,7 @@ void TestConfigSearch::counterSettingsTestAtAddressThree()
         typeInto(control<QLineEdit>(form, "INDIRIZZORPM"), "3");
         typeInto(control<QComboBox>(form, "velPorta"), "19200");
         clickButton(form, "LbButton9");
-        expectIdentity(form, "RPM", counter);
+        CHECKED(expectIdentity(form, "RPM", counter));
         QCOMPARE(form.CONNECTRPM, nullptr);
         QVERIFY(!form.busy());
         clickButton(form, "ANNULLABTN");
@@ -341,7 +342,7 @@ void TestConfigSearch::opacimeterSettingsTestUsesAddressOneAt9600()
         typeInto(control<QLineEdit>(form, "INDIRIZZORPM"), "3");
         typeInto(control<QComboBox>(form, "velPorta"), "abc");
         clickButton(form, "LbButton8");
-        expectIdentity(form, "GAS", opacimeter);
+        CHECKED(expectIdentity(form, "GAS", opacimeter));
         clickButton(form, "ANNULLABTN");
     });
     QCOMPARE(opacimeter.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ID"})}));

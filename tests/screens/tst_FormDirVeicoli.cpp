@@ -1,5 +1,6 @@
 // The booking list: what it lists from the two input folders, and the keys
 // that confirm or cancel it.
+#include "CheckedHelpers.h"
 #include "EventHookHub.h"
 #include "FormDirVeicoli.h"
 #include "LbButton.h"
@@ -106,16 +107,16 @@ void TestFormDirVeicoli::listsBookingsOfBothFoldersByName()
 {
     Folders f;
     f.state.MOTO_DIR_IN_OPA = f.moto;
-    f.add(f.in, QStringLiteral("B0000002.acc"), booking(QStringLiteral("BB222BB"), QStringLiteral("IVECO"),
-                                                        QStringLiteral("DAILY"), QStringLiteral("PESANTE"),
-                                                        QStringLiteral("AUTOCARRO")));
-    f.add(f.in, QStringLiteral("a0000001.ACC"), booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"),
-                                                        QStringLiteral("PUNTO")));
-    f.add(f.in, QStringLiteral("NOTE.TXT"), "x");
-    f.add(f.in, QStringLiteral(".ACC"), booking(QStringLiteral("ZZ"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("B0000002.acc"), booking(QStringLiteral("BB222BB"), QStringLiteral("IVECO"),
+                                                                QStringLiteral("DAILY"), QStringLiteral("PESANTE"),
+                                                                QStringLiteral("AUTOCARRO"))));
+    CHECKED(f.add(f.in, QStringLiteral("a0000001.ACC"), booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"),
+                                                                QStringLiteral("PUNTO"))));
+    CHECKED(f.add(f.in, QStringLiteral("NOTE.TXT"), "x"));
+    CHECKED(f.add(f.in, QStringLiteral(".ACC"), booking(QStringLiteral("ZZ"), {}, {})));
     QDir(f.in).mkdir(QStringLiteral("FOLDER.ACC"));
-    f.add(f.moto, QStringLiteral("C0000003.ACC"), booking(QStringLiteral("CC333CC"), QStringLiteral("VW"),
-                                                          QStringLiteral("GOLF")));
+    CHECKED(f.add(f.moto, QStringLiteral("C0000003.ACC"), booking(QStringLiteral("CC333CC"), QStringLiteral("VW"),
+                                                                  QStringLiteral("GOLF"))));
 
     const QVector<WaitingBooking> rows = listWaitingBookings(f.state.MCTC_DIR_IN_OPA, f.state.MOTO_DIR_IN_OPA);
     QCOMPARE(rows.size(), 3);
@@ -148,7 +149,7 @@ void TestFormDirVeicoli::protocolIsTheWholeStem()
     QFETCH(QString, file);
     QFETCH(QString, protocol);
     Folders f;
-    f.add(f.in, file, booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"), QStringLiteral("PUNTO")));
+    CHECKED(f.add(f.in, file, booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"), QStringLiteral("PUNTO"))));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, f.in);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].protocol, protocol);
@@ -174,8 +175,9 @@ void TestFormDirVeicoli::tagFollowsTheSpecies()
     QFETCH(QString, description);
     QFETCH(QString, tag);
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"),
-          booking(QStringLiteral("AA111AA"), QStringLiteral("X"), QStringLiteral("Y"), weightClass, description));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"),
+                  booking(QStringLiteral("AA111AA"), QStringLiteral("X"), QStringLiteral("Y"), weightClass,
+                          description)));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, QString());
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].kind, tag);
@@ -193,7 +195,7 @@ void TestFormDirVeicoli::aFolderIsNeverListedTwice()
 {
     QFETCH(QString, motoSpelling);
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, f.in + motoSpelling);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].kind, QStringLiteral("A"));
@@ -209,7 +211,7 @@ void TestFormDirVeicoli::missingFolderListsNothing()
 void TestFormDirVeicoli::onlyRegularFilesAreRead()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     // Reading a pipe would wait for a writer for ever.
     QCOMPARE(::mkfifo(QFile::encodeName(f.in + QLatin1String("/22222222.ACC")).constData(), 0600), 0);
     QDir(f.in).mkdir(QStringLiteral("33333333.ACC"));
@@ -224,10 +226,11 @@ void TestFormDirVeicoli::onlyRegularFilesAreRead()
 void TestFormDirVeicoli::showsTheListUnderItsHeader()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AB123CD"), QStringLiteral("FIAT"), {}));
-    f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("EF456GH"), QStringLiteral("PIAGGIO"),
-                                                        QStringLiteral("MP3"), QStringLiteral("LEGGERO"),
-                                                        QStringLiteral("MOTOCICLO")));
+    CHECKED(
+        f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AB123CD"), QStringLiteral("FIAT"), {})));
+    CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("EF456GH"), QStringLiteral("PIAGGIO"),
+                                                                QStringLiteral("MP3"), QStringLiteral("LEGGERO"),
+                                                                QStringLiteral("MOTOCICLO"))));
     TFORMDIRVEICOLI form(f.state);
     QCOMPARE(form.objectName(), QStringLiteral("FORMDIRVEICOLI"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Veicoli in attesa"));
@@ -285,9 +288,9 @@ void TestFormDirVeicoli::enterReturnsTheChosenBooking()
 {
     Folders f;
     f.state.MOTO_DIR_IN_OPA = f.moto;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
-    f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
-    f.add(f.moto, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
+    CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
+    CHECKED(f.add(f.moto, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     const int result = runModal(form, [&] {
         press(form, Qt::Key_Down, 2);
@@ -320,7 +323,7 @@ void TestFormDirVeicoli::keys()
     QFETCH(int, result);
     QFETCH(QString, protocol);
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     QCOMPARE(runModal(form, [&] { press(form, Qt::Key(key)); }), result);
     QCOMPARE(form.PROTOCOLLO, protocol);
@@ -329,11 +332,11 @@ void TestFormDirVeicoli::keys()
 void TestFormDirVeicoli::f1DoesNothing()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     int rows = 0;
     const int result = runModal(form, [&] {
-        f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
         press(form, Qt::Key_F1);
         rows = grid(form)->rowCount();
     });
@@ -362,8 +365,8 @@ void TestFormDirVeicoli::emptyListConfirmsNothing()
 void TestFormDirVeicoli::nineCharacterProtocolRoundTripsWhole()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
-    f.add(f.in, QStringLiteral("123456789.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
+    CHECKED(f.add(f.in, QStringLiteral("123456789.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     QString plate;
     runModal(form, [&] {
@@ -404,15 +407,15 @@ void TestFormDirVeicoli::noEventReachesOlderHooks()
 void TestFormDirVeicoli::aggiornaRefillsTheList()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     int before = 0;
     int after = 0;
     runModal(form, [&] {
         before = grid(form)->rowCount();
-        f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
         QFile::remove(f.in + QLatin1String("/11111111.ACC"));
-        f.add(f.in, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {})));
         QTest::mouseClick(button(form, "AGGIORNABTN"), Qt::LeftButton);
         after = grid(form)->rowCount();
     });
