@@ -3,6 +3,7 @@
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
 #include "LogCapture.h"
+#include "Preconditions.h"
 #include "Timebase.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ protected:
     void SetUp() override
     {
         if (!sim.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         link.setStrumento("OPA");
         link.setMilliSecTimeOut(300);
         link.Setta_porta(sim.portPath(), 9600);
@@ -222,7 +223,7 @@ protected:
     void SetUp() override
     {
         if (!pty.made())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         link.setStrumento("OPA");
         link.Setta_porta(pty.path(), 9600);
         link.onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
@@ -328,7 +329,7 @@ TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
 {
     InstrumentSim sim("OPA");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto* link = new TCONNECTAPPA;
     link->setStrumento("OPA");
     link->setMilliSecTimeOut(2000);
@@ -362,7 +363,7 @@ TEST(LinkOverPtyValidated, TheSimulatorsAnswersPassValidation)
         SCOPED_TRACE(kind.constData());
         InstrumentSim sim(kind);
         if (!sim.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         TCONNECTAPPA link;
         link.setStrumento(kind);
         link.setVerificaComando(true);
@@ -385,7 +386,7 @@ TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
 {
     InstrumentSim sim("OPA");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     InstrumentSim::Script s;
     s.garbage = QByteArray(1 << 20, 'x');   // far more than the line holds
     sim.setScript(s);
@@ -405,7 +406,7 @@ TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
 {
     InstrumentSim sim("RPM");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto driver = createSerialDriver();
     driver->setPortName("\\\\.\\" + sim.portPath());
     // A pseudo-terminal has no modem lines: setting DTR and RTS fails there.

@@ -7,6 +7,7 @@
 // beside the test program.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DialGauge.h"
 #include "FormScaler.h"
 #include "LampButton.h"
@@ -14,6 +15,7 @@
 #include "LbStaticText.h"
 #include "ModalForm.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 #include "ScreenChecks.h"
 
 #include <QComboBox>
@@ -305,7 +307,7 @@ void TestTestScreenScaling::pictures()
     QFETCH(bool, alternateBrand);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.state.programmaMIRANDEL = alternateBrand;
     auto screen = showAt(s, size);
     QVERIFY(screen);
@@ -320,9 +322,9 @@ void TestTestScreenScaling::pictures()
     child<TNumDisplay>(*screen, "PANELGIRIMOTOREOPA")->setValoreCaption(QStringLiteral("820"));
     child<TNumDisplay>(*screen, "PANELTEMPOLIOOPA")->setValoreCaption(QStringLiteral("85.3"));
     const QString suffix = QLatin1Char('-') + sizeName(size) + (alternateBrand ? QLatin1String("-alternate") : QString());
-    savePicture(*screen, QLatin1String("test-screen") + suffix);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen") + suffix));
     showSummary(s, *screen);
-    savePicture(*screen, QLatin1String("test-screen-summary") + suffix);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen-summary") + suffix));
     QCOMPARE(s.messages, QStringList());
 }
 

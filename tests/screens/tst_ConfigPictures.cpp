@@ -2,6 +2,7 @@
 // operator sees them: every control inside its parent at the design size, and
 // pictures at the design size and maximised, written to
 // KESTROVA_SCREENSHOT_DIR when it is set.
+#include "CheckedHelpers.h"
 #include "config_support.h"
 
 #include "FolderChooser.h"
@@ -46,10 +47,10 @@ void TestConfigPictures::controlsLieInsideTheirParents()
 {
     ConfigStation s;
     TFORMCONFIGURAZIONE form(s.state, s.dm, s.searchWindow);
-    expectInside(form);
-    expectInside(s.searchWindow);
+    CHECKED(expectInside(form));
+    CHECKED(expectInside(s.searchWindow));
     TFORMSELECTDIRECTORY chooser;
-    expectInside(chooser);
+    CHECKED(expectInside(chooser));
 }
 
 void TestConfigPictures::pictures()
@@ -59,21 +60,21 @@ void TestConfigPictures::pictures()
     form.CARICA_CONFIGURAZIONE();
     form.FormShow();
     form.resize(1013, 580);
-    save(form, "configurazione-design");
+    CHECKED(save(form, "configurazione-design"));
     form.LbButton1Click();
-    save(form, "intestazione-design");
+    CHECKED(save(form, "intestazione-design"));
     form.LbButton5Click();
     form.resize(1920, 1080);
-    save(form, "configurazione-1920x1080");
+    CHECKED(save(form, "configurazione-1920x1080"));
 
     s.searchWindow.CHANGE(2, "/dev/ttyUSB0", "9600", "1");
-    save(s.searchWindow, "ricerca");
+    CHECKED(save(s.searchWindow, "ricerca"));
 
     QTemporaryDir dir;
     TFORMSELECTDIRECTORY chooser;
     chooser.Path = dir.path();
     chooser.FormShow();
-    save(chooser, "cartella");
+    CHECKED(save(chooser, "cartella"));
 }
 
 QTEST_MAIN(TestConfigPictures)

@@ -1,5 +1,6 @@
 // The vehicle data-entry screen: loading a booking, the lists, the limit k,
 // the ambient data, the confirmation and its keys.
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "EventHookHub.h"
@@ -249,7 +250,7 @@ VEICOLO holdPreviousVehicle(Station& s)
 // the edit named `edit` and confirms.
 void confirmTyping(Screen& sc, const char* edit, const QString& typed)
 {
-    pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
+    CHECKED(pick(sc.box("STAMPANTE"), QStringLiteral("Zebra")));
     retype(sc.edit("EDTEMPERATURA"), QStringLiteral("19"));
     retype(sc.edit(edit), typed);
     if (typed.isEmpty())
@@ -362,7 +363,7 @@ void TestFormInserimento::showsTheCarBooking()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s, kCarProtocol, QStringLiteral("A"));
     const int result = sc.run([&] {
         QCOMPARE(sc.text("EDDENOMINAZIONE"), QStringLiteral("ROSSI"));
@@ -479,8 +480,10 @@ void TestFormInserimento::protocolLongerThanEightCharacters()
     QFETCH(QString, plate);
     QFETCH(QString, maker);
     Station s;
-    writeBytes(s.in + QLatin1String("/123456789.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=NV999NV\r\nFabbrica=IVECO\r\n");
-    writeBytes(s.in + QLatin1String("/12345678.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=OT888OT\r\nFabbrica=FIAT\r\n");
+    CHECKED(writeBytes(s.in + QLatin1String("/123456789.ACC"),
+                       "[DatiLibrettoVeicolo]\r\nTarga=NV999NV\r\nFabbrica=IVECO\r\n"));
+    CHECKED(writeBytes(s.in + QLatin1String("/12345678.ACC"),
+                       "[DatiLibrettoVeicolo]\r\nTarga=OT888OT\r\nFabbrica=FIAT\r\n"));
     Screen sc(s, protocol, QStringLiteral("A"));
     QStringList shown;
     sc.run([&] {
@@ -499,8 +502,8 @@ void TestFormInserimento::longValuesAreReadWhole()
     Station s;
     const QString plate = QStringLiteral("AB123CD") + QString(5000, QLatin1Char('X'));
     const QString make = QStringLiteral("FIAT") + QString(3000, QLatin1Char('Y'));
-    writeBytes(s.in + QLatin1String("/LONG0001.ACC"),
-               ("[DatiLibrettoVeicolo]\r\nTarga=" + plate + "\r\nFabbrica=" + make + "\r\n").toLatin1());
+    CHECKED(writeBytes(s.in + QLatin1String("/LONG0001.ACC"),
+                       ("[DatiLibrettoVeicolo]\r\nTarga=" + plate + "\r\nFabbrica=" + make + "\r\n").toLatin1()));
     Screen sc(s, QStringLiteral("LONG0001"));
     QStringList shown;
     sc.run([&] {
@@ -532,8 +535,9 @@ void TestFormInserimento::descriptionSetsTheCategory()
     QFETCH(QString, category);
     QFETCH(QString, categoryCode);
     Station s;
-    writeBytes(s.in + QLatin1String("/DESCR001.ACC"),
-               ("[DatiLibrettoVeicolo]\r\nTipoVeicolo=LEGGERO\r\nDescrizioneVeicolo=" + description + "\r\n").toLatin1());
+    CHECKED(writeBytes(
+        s.in + QLatin1String("/DESCR001.ACC"),
+        ("[DatiLibrettoVeicolo]\r\nTipoVeicolo=LEGGERO\r\nDescrizioneVeicolo=" + description + "\r\n").toLatin1()));
     Screen sc(s, QStringLiteral("DESCR001"));
     QString shown;
     sc.run([&] {
@@ -568,7 +572,7 @@ void TestFormInserimento::weightClassPick()
     s.addBooking(kCarProtocol, s.in);
     Screen sc(s, kCarProtocol);
     sc.run([&] {
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE")));
         QCOMPARE(sc.items("CBCATEGORIA"),
                  QStringList({kFirstHeavy, "M3 - Autobus oltre 5 t", "N2 - Autocarri da 3,5 a 12 t",
                               "N3 - Autocarri oltre 12 t"}));
@@ -584,7 +588,7 @@ void TestFormInserimento::weightClassPick()
         QCOMPARE(s.state.VEICOLOINESAME.CATEGORIAINT, QStringLiteral("M2"));
         saveScreenshot(sc.form, QStringLiteral("data-entry-heavy"));
 
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("LEGGERO"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("LEGGERO")));
         QCOMPARE(sc.box("CBCATEGORIA")->currentText(), kFirstLight);
         QCOMPARE(sc.items("CBDESCRIZIONEVEICOLO").last(), QStringLiteral("QUAD"));
         QVERIFY(sc.edit("EDSOGLIAOPACITA")->isHidden());
@@ -620,9 +624,9 @@ void TestFormInserimento::limitK()
     sc.run([&] {
         retype(sc.edit("EDDATAPRIMAIMM"), date);
         if (!fuel.isEmpty())
-            pick(sc.box("CBALIMENTAZIONE1"), fuel);
+            CHECKED(pick(sc.box("CBALIMENTAZIONE1"), fuel));
         messages.shown.clear();
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), directive);
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), directive));
         QCOMPARE(sc.text("EDLIMITEK"), k);
         sc.key(Qt::Key_F3);
     });
@@ -639,18 +643,18 @@ void TestFormInserimento::limitFollowsEveryFuelChange()
     QStringList limits;
     sc.run([&] {
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBALIMENTAZIONE1"), kTurbo);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kTurbo));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/542/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/542/CEE")));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBALIMENTAZIONE1"), kAspirated);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kAspirated));
         limits << sc.text("EDLIMITEK");
         // A typed limit stands until the fuel or the directive changes.
         retype(sc.edit("EDLIMITEK"), QStringLiteral("2,8"));
         sc.key(Qt::Key_F3);
-        pick(sc.box("CBALIMENTAZIONE1"), kCorrected);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kCorrected));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("98/69/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("98/69/CEE")));
         limits << sc.text("EDLIMITEK");
     });
     QCOMPARE(limits, QStringList({"2.5", "3.0", "3.0", "2.5", "2.5", "1.5"}));
@@ -675,9 +679,9 @@ void TestFormInserimento::catalysedOnlyWhileTheThirdDirectiveIsPicked()
     QString directiveShown;
     sc.run([&] {
         retype(sc.edit("EDDATAPRIMAIMM"), QStringLiteral("01/01/2004"));
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE")));
         if (categoryAfter)
-            pick(sc.box("CBCATEGORIA"), QStringLiteral("N1 - Autocarri fino a 3,5 t"));
+            CHECKED(pick(sc.box("CBCATEGORIA"), QStringLiteral("N1 - Autocarri fino a 3,5 t")));
         directiveShown = sc.box("CBDIRETTIVAEMISSIONE")->currentText();
         sc.key(Qt::Key_F3);
     });
@@ -690,18 +694,18 @@ void TestFormInserimento::confirmationFillsTheCardAndOpensTheTest()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     s.state.DATIAMBIENTALIINS.VENTO = QStringLiteral("untouched");
     Screen sc(s, kCarProtocol, QStringLiteral("A"));
     sc.form.DIR_ACC = s.in;
     const int result = sc.run([&] {
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE")));
         retype(sc.edit("EDKM"), QStringLiteral("154000"));
         retype(sc.edit("EDNUMEROSCARICHI"), QStringLiteral("2"));
         sc.get<QCheckBox>("EDLIMITATOREGIRI")->setChecked(true);
         retype(sc.edit("EDTEMPERATURA"), QStringLiteral("20"));
         retype(sc.edit("EDLIMITETEMPOLIO"), QStringLiteral("70"));
-        pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
+        CHECKED(pick(sc.box("STAMPANTE"), QStringLiteral("Zebra")));
         sc.key(Qt::Key_F3);
     });
     QCOMPARE(result, kStillOpen);   // the test did not finish: the screen stays open
@@ -747,10 +751,10 @@ void TestFormInserimento::finishedTestClosesTheScreen()
 void TestFormInserimento::weatherFileWrittenBackByteExact()
 {
     Station s;
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     const QByteArray before = "[Stazione]\r\nLocalit\xe0=Citt\xe0 di Castello\r\n\r\n[DatiAmbientali]\r\n"
                               "TempAmbiente=15\r\nUmiditaRelativa=40\r\nNota=tenuta\r\n\r\n[Altro]\r\nx=1\r\n";
-    writeBytes(s.exe + QLatin1String("/METEO.MET"), before);
+    CHECKED(writeBytes(s.exe + QLatin1String("/METEO.MET"), before));
     Screen sc(s);
     sc.run([&] {
         retype(sc.edit("EDTEMPERATURA"), QStringLiteral("25"));   // the accepted value is not written back
@@ -781,7 +785,7 @@ void TestFormInserimento::noWeatherFileWritesNothingBack()
 void TestFormInserimento::typedAmbientValuesCarryTheirMark()
 {
     Station s;
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s);
     sc.run([&] {
         retype(sc.edit("EDUMIDITA"), QStringLiteral("65.5"));   // the same value, typed
@@ -838,11 +842,11 @@ void TestFormInserimento::badExhaustOutletsStoreNothing()
     QFETCH(QString, report);
     Station s;
     const VEICOLO cardBefore = holdPreviousVehicle(s);
+    RETURN_IF_FAILED();
     ScopedGeneralErrorReport reports;
     Screen sc(s, kCarProtocol);
     const int result = sc.run([&] { confirmTyping(sc, "EDNUMEROSCARICHI", typed); });
-    if (QTest::currentTestFailed())
-        return;
+    RETURN_IF_FAILED();
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported, QStringList{report});
     verifyNothingStored(s, sc, cardBefore);
@@ -885,11 +889,11 @@ void TestFormInserimento::limitsMustBeNumbersAboveZero()
     QFETCH(QString, oil);
     Station s;
     const VEICOLO cardBefore = holdPreviousVehicle(s);
+    RETURN_IF_FAILED();
     Screen sc(s, kCarProtocol);
     Messages messages;
     const int result = sc.run([&] { confirmTyping(sc, qPrintable(edit), typed); });
-    if (QTest::currentTestFailed())
-        return;
+    RETURN_IF_FAILED();
     QCOMPARE(result, kStillOpen);
     if (!message.isEmpty()) {
         QCOMPARE(messages.shown, QStringList{message});
@@ -935,7 +939,7 @@ void TestFormInserimento::freeTest()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);   // not read: no protocol
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s);
     QStringList shown;
     sc.run([&] {
@@ -1024,9 +1028,7 @@ void TestFormInserimento::clickOnTheTextOpensTheList()
         stillOpen = box->view()->isVisible();
         if (stillOpen) {
             saveWithOpenList(sc.form, box, QStringLiteral("data-entry-list-open-") + name);
-            clickOnItem(box, item);
-            if (QTest::currentTestFailed())
-                return;
+            CHECKED(clickOnItem(box, item));
             QTRY_VERIFY(!box->view()->isVisible());
             picked = box->currentText();
         }
@@ -1157,7 +1159,7 @@ void TestFormInserimento::limitTableFailureOnAPickIsReported()
     Screen sc(s);
     const int result = sc.run([&] {
         s.dm.LIMITI->close();
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE")));
     });
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported.size(), 1);

@@ -2,6 +2,7 @@
 // 1024 x 768 and 1920 x 1080 every control stays inside its parent, the fonts
 // follow each screen's rules, the push buttons take the brand's colours, and
 // pictures at both sizes go to "screens-pictures" beside the test program.
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FormConfigurazione.h"
@@ -127,7 +128,7 @@ void withScreen(Screen which, bool alternate, const QSize& size, const std::func
         QTRY_COMPARE(s.menu.TITOLO->caption(), QStringLiteral("VKR 900"));   // the activation is done
         if (size.isValid() && !maximised)
             QVERIFY(resizeShown(s.menu, size));
-        lookAt(s.menu);
+        CHECKED(lookAt(s.menu));
         s.menu.hide();
         break;
     }
@@ -163,11 +164,12 @@ void withScreen(Screen which, bool alternate, const QSize& size, const std::func
         sizeBeforeShowing(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        lookAt(form);
+        CHECKED(lookAt(form));
         form.hide();
         break;
     }
     }
+    RETURN_IF_FAILED();
     QCOMPARE(s.boxes.size(), 0);
     QCOMPARE(s.errors.reported, QStringList());
 }
@@ -237,7 +239,7 @@ void TestScreenScaling::controlsStayInsideTheirParents()
 {
     QFETCH(int, screen);
     QFETCH(QSize, size);
-    withScreen(Screen(screen), false, size, [](QWidget& form) {
+    CHECKED(withScreen(Screen(screen), false, size, [](QWidget& form) {
         const QList<QWidget*> controls = controlsOf(form);
         QVERIFY(controls.size() >= 4);
         for (QWidget* c : controls) {
@@ -255,7 +257,7 @@ void TestScreenScaling::controlsStayInsideTheirParents()
             if (const auto* text = qobject_cast<const LbStaticText*>(c))
                 QVERIFY2(captionShownWhole(text), qPrintable(c->objectName() + " cuts its caption"));
         }
-    });
+    }));
 }
 
 void TestScreenScaling::fontsFollowTheScreensRules_data()
@@ -314,13 +316,13 @@ void TestScreenScaling::fontsFollowTheScreensRules()
     QFETCH(QSize, size);
     QFETCH(QString, control);
     QFETCH(int, pixels);
-    withScreen(Screen(screen), false, size, [&](QWidget& form) {
+    CHECKED(withScreen(Screen(screen), false, size, [&](QWidget& form) {
         QWidget* c = named(form, control);
         QCOMPARE(fontPixels(c), pixels);
         // What a combo box shows follows it.
         if (auto* box = qobject_cast<QComboBox*>(c); box && box->lineEdit())
             QCOMPARE(fontPixels(box->lineEdit()), pixels);
-    });
+    }));
 }
 
 void TestScreenScaling::bookingListRowsFollowTheGrid_data()
@@ -337,19 +339,19 @@ void TestScreenScaling::bookingListRowsFollowTheGrid()
 {
     QFETCH(QSize, size);
     QFETCH(int, rowHeight);
-    withScreen(BookingList, false, size, [&](QWidget& form) {
+    CHECKED(withScreen(BookingList, false, size, [&](QWidget& form) {
         auto* grid = named<QTableWidget>(form, "TABACC");
         QCOMPARE(grid->verticalHeader()->defaultSectionSize(), rowHeight);
         QCOMPARE(grid->rowHeight(0), rowHeight);
         QCOMPARE(grid->horizontalHeader()->height(), rowHeight);
         QCOMPARE(grid->horizontalHeader()->font().pixelSize(), grid->font().pixelSize());
-    });
+    }));
 }
 
 void TestScreenScaling::dataEntryFontFollowsEachEnlargement()
 {
     // 2000 x 1000 from 1024 x 768 gives 15 px x 1000 / 768 = 20 px; then 10 % twice.
-    withScreen(DataEntry, false, QSize(2000, 1000), [](QWidget& form) {
+    CHECKED(withScreen(DataEntry, false, QSize(2000, 1000), [](QWidget& form) {
         QList<int> caption, edit;
         const auto note = [&] {
             caption << fontPixels(named(form, "LbStaticText4"));
@@ -362,7 +364,7 @@ void TestScreenScaling::dataEntryFontFollowsEachEnlargement()
         note();
         QCOMPARE(caption, (QList<int>{20, 22, 24}));
         QCOMPARE(edit, (QList<int>{20, 22, 24}));
-    });
+    }));
 }
 
 void TestScreenScaling::mainMenuButtonsShareOnePercentage_data()
@@ -377,7 +379,7 @@ void TestScreenScaling::mainMenuButtonsShareOnePercentage_data()
 void TestScreenScaling::mainMenuButtonsShareOnePercentage()
 {
     QFETCH(QSize, size);
-    withScreen(MainMenu, false, size, [](QWidget& form) {
+    CHECKED(withScreen(MainMenu, false, size, [](QWidget& form) {
         auto& menu = static_cast<TFORMINIZIALE&>(form);
         const int percent = menu.TEXTPERMIN;
         QVERIFY2(percent > kFitFloorPercent && percent < 100, qPrintable(QString::number(percent)));
@@ -396,7 +398,7 @@ void TestScreenScaling::mainMenuButtonsShareOnePercentage()
             oneNeededIt = oneNeededIt || !fitsAt(b, roundHalfEven(b->height() * (percent + 5) / 100.0));
         }
         QVERIFY(oneNeededIt);
-    });
+    }));
 }
 
 void TestScreenScaling::shownMaximisedAsTheProgramShowsThem_data()
@@ -411,7 +413,7 @@ void TestScreenScaling::shownMaximisedAsTheProgramShowsThem_data()
 void TestScreenScaling::shownMaximisedAsTheProgramShowsThem()
 {
     QFETCH(int, screen);
-    withScreen(Screen(screen), true, kMaximised, [&](QWidget& form) {
+    CHECKED(withScreen(Screen(screen), true, kMaximised, [&](QWidget& form) {
         QCOMPARE(form.findChild<FormScaler*>()->lastSize(), form.size());
         for (const LbButton* b : form.findChildren<LbButton*>())
             QCOMPARE(b->color(), kAlternateBrand.color);
@@ -422,7 +424,7 @@ void TestScreenScaling::shownMaximisedAsTheProgramShowsThem()
         QVERIFY(percent < 100);
         for (const LbButton* b : form.findChildren<LbButton*>())
             QCOMPARE(fontPixels(b), roundHalfEven(b->height() * percent / 100.0));
-    });
+    }));
 }
 
 // Shown as the program shows it, the main form fills the screen at once, with
@@ -463,7 +465,8 @@ void TestScreenScaling::controlAtLeftZeroKeepsItsPlace()
     QFETCH(int, screen);
     QFETCH(QString, control);
     QFETCH(QPoint, place);
-    withScreen(Screen(screen), false, k1920, [&](QWidget& form) { QCOMPARE(named(form, control)->pos(), place); });
+    CHECKED(withScreen(Screen(screen), false, k1920,
+                       [&](QWidget& form) { QCOMPARE(named(form, control)->pos(), place); }));
 }
 
 void TestScreenScaling::buttonsTakeTheBrandsColours_data()
@@ -481,7 +484,7 @@ void TestScreenScaling::buttonsTakeTheBrandsColours()
     QFETCH(int, screen);
     QFETCH(bool, alternate);
     const ButtonColours& expected = alternate ? kAlternateBrand : kDefaultBrand;
-    withScreen(Screen(screen), alternate, k1920, [&](QWidget& form) {
+    CHECKED(withScreen(Screen(screen), alternate, k1920, [&](QWidget& form) {
         const QList<LbButton*> buttons = form.findChildren<LbButton*>();
         QVERIFY(buttons.size() >= 2);
         for (const LbButton* b : buttons) {
@@ -490,7 +493,7 @@ void TestScreenScaling::buttonsTakeTheBrandsColours()
             QCOMPARE(b->hotTrackColor(), expected.hotTrackColor);
             QCOMPARE(b->fontColor(), expected.fontColor);
         }
-    });
+    }));
 }
 
 void TestScreenScaling::mainMenuShowsItsBrandsLogo_data()
@@ -503,7 +506,7 @@ void TestScreenScaling::mainMenuShowsItsBrandsLogo_data()
 void TestScreenScaling::mainMenuShowsItsBrandsLogo()
 {
     QFETCH(bool, alternate);
-    withScreen(MainMenu, alternate, k1920, [&](QWidget& form) {
+    CHECKED(withScreen(MainMenu, alternate, k1920, [&](QWidget& form) {
         auto& menu = static_cast<TFORMINIZIALE&>(form);
         PictureBox* shown = alternate ? menu.LOGOMIRANDEL : menu.LOGOLUMBRA;
         PictureBox* other = alternate ? menu.LOGOLUMBRA : menu.LOGOMIRANDEL;
@@ -519,7 +522,7 @@ void TestScreenScaling::mainMenuShowsItsBrandsLogo()
         QVERIFY(menu.Image2->source().endsWith(alternate ? QLatin1String("SFONDOA.BMP") : QLatin1String("SFONDO.BMP")));
         QCOMPARE(menu.Image2->pictureRect().height(), menu.Image2->height());
         QVERIFY(menu.Image2->height() > 800);
-    });
+    }));
 }
 
 void TestScreenScaling::pictures_data()
@@ -536,19 +539,21 @@ void TestScreenScaling::pictures()
     QFETCH(QSize, size);
     const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     for (bool alternate : {false, true}) {
-        withScreen(MainMenu, alternate, size, [&](QWidget& form) {
-            savePicture(form, QStringLiteral("main-menu-") + brandName(alternate) + suffix);
+        CHECKED(withScreen(MainMenu, alternate, size, [&](QWidget& form) {
+            CHECKED(savePicture(form, QStringLiteral("main-menu-") + brandName(alternate) + suffix));
             static_cast<TFORMINIZIALE&>(form).SERVICE->click();
-            savePicture(form, QStringLiteral("service-menu-") + brandName(alternate) + suffix);
-        });
+            CHECKED(savePicture(form, QStringLiteral("service-menu-") + brandName(alternate) + suffix));
+        }));
     }
-    withScreen(BookingList, false, size, [&](QWidget& form) { savePicture(form, QLatin1String("booking-list") + suffix); });
-    withScreen(DataEntry, false, size, [&](QWidget& form) { savePicture(form, QLatin1String("data-entry") + suffix); });
-    withScreen(Configuration, false, size, [&](QWidget& form) {
-        savePicture(form, QLatin1String("configuration") + suffix);
+    CHECKED(withScreen(BookingList, false, size,
+                       [&](QWidget& form) { savePicture(form, QLatin1String("booking-list") + suffix); }));
+    CHECKED(withScreen(DataEntry, false, size,
+                       [&](QWidget& form) { savePicture(form, QLatin1String("data-entry") + suffix); }));
+    CHECKED(withScreen(Configuration, false, size, [&](QWidget& form) {
+        CHECKED(savePicture(form, QLatin1String("configuration") + suffix));
         static_cast<TFORMCONFIGURAZIONE&>(form).LbButton1Click();
-        savePicture(form, QLatin1String("configuration-letterhead") + suffix);
-    });
+        CHECKED(savePicture(form, QLatin1String("configuration-letterhead") + suffix));
+    }));
 }
 
 QTEST_MAIN(TestScreenScaling)
