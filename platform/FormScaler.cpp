@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "LogCategories.h"
+#include "WholeTexts.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -275,6 +276,8 @@ FormScaler::FormScaler(QWidget* form, ScaleRules rules)
     , m_size(form->size())
 {
     form->installEventFilter(this);
+    // The fonts this scaler sets would otherwise cut lists and paths.
+    showTextsWhole(form);
 }
 
 bool FormScaler::eventFilter(QObject* watched, QEvent* event)

@@ -75,7 +75,8 @@ inline constexpr int kFitFloorPercent = 5;
 
 // Scales a form on each change of its size, from the size it saw last (the
 // form's size when the scaler is made, normally its design size) to the new
-// one, and paints it at each showing. Owned by the form.
+// one, and paints it at each showing. Its lists open as wide as their items
+// and a path put in a field shows its start (WholeTexts.h). Owned by the form.
 class FormScaler : public QObject {
     Q_OBJECT
 public:
