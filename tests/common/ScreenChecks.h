@@ -102,6 +102,30 @@ inline int itemNeed(const QAbstractItemView* view, const QModelIndex& index)
     return view->itemDelegateForIndex(index)->sizeHint(option, index).width();
 }
 
+// While it lives, the offscreen platform's notes that a popup cannot be
+// raised or grab the keyboard are not printed; every other message is.
+class QuietPopups {
+public:
+    QuietPopups() { previous() = qInstallMessageHandler(&QuietPopups::handle); }
+    ~QuietPopups() { qInstallMessageHandler(previous()); }
+    QuietPopups(const QuietPopups&) = delete;
+    QuietPopups& operator=(const QuietPopups&) = delete;
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        if (previous())
+            previous()(type, context, text);
+    }
+};
+
 // A combo box: what it shows fits its field (every item, when the operator
 // can only pick one), and its list, opened, shows every item whole.
 inline void checkComboBox(QComboBox* box, QStringList& faults)
@@ -133,6 +157,7 @@ inline void checkComboBox(QComboBox* box, QStringList& faults)
 
     if (box->count() == 0)
         return;
+    const QuietPopups quiet;
     box->showPopup();
     QAbstractItemView* list = box->view();
     const int room = list->viewport()->width();

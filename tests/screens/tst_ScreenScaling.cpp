@@ -1,11 +1,10 @@
 // The four station screens follow their window: from the design size to the
-// sizes stations use every control stays inside its parent, the fonts follow
-// each screen's rules and the push buttons take the brand's colours
-// (tst_ScreenTexts looks at what each shows).
+// sizes stations use every control stays inside its parent and the fonts
+// follow each screen's rules (tst_ScreenTexts looks at what each shows,
+// tst_ScreenBrands at their brands).
 #include "FormScaler.h"
 #include "LbButton.h"
 #include "LbStaticText.h"
-#include "PictureBox.h"
 #include "ScreenChecks.h"
 
 #include "screen_station.h"
@@ -37,10 +36,6 @@ private Q_SLOTS:
     void mainMenuFillsTheScreenAfterItsStartUp();
     void controlAtLeftZeroKeepsItsPlace_data();
     void controlAtLeftZeroKeepsItsPlace();
-    void buttonsTakeTheBrandsColours_data();
-    void buttonsTakeTheBrandsColours();
-    void mainMenuShowsItsBrandsLogo_data();
-    void mainMenuShowsItsBrandsLogo();
 };
 
 void TestScreenScaling::controlsStayInsideTheirParents_data()
@@ -83,39 +78,34 @@ void TestScreenScaling::fontsFollowTheScreensRules_data()
 {
     QTest::addColumn<int>("screen");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("pixels");
+    // Each control's character height in pixels, by its name.
+    QTest::addColumn<QVariantMap>("fonts");
 
     // Main menu, 1013 x 726: 1024 x 768 is 1 % and 6 %, 1920 x 1080 is 90 % and 49 %.
     // Static texts 70 % of their new height (34 -> 36 and 51, 44 -> 47 and 66);
     // the version label keeps its font.
-    QTest::newRow("main menu, design, TITOLO_MENU") << int(MainMenu) << kDesignSize << "TITOLO_MENU" << 24;
-    QTest::newRow("main menu, design, TITOLO") << int(MainMenu) << kDesignSize << "TITOLO" << 35;
-    QTest::newRow("main menu, 1024, TITOLO_MENU") << int(MainMenu) << k1024 << "TITOLO_MENU" << 25;
-    QTest::newRow("main menu, 1024, TITOLO") << int(MainMenu) << k1024 << "TITOLO" << 33;
-    QTest::newRow("main menu, 1920, TITOLO_MENU") << int(MainMenu) << k1920 << "TITOLO_MENU" << 36;
-    QTest::newRow("main menu, 1920, TITOLO") << int(MainMenu) << k1920 << "TITOLO" << 46;
-    QTest::newRow("main menu, 1920, LABELVERSIONE") << int(MainMenu) << k1920 << "LABELVERSIONE" << 11;
+    QTest::newRow("main menu, design") << int(MainMenu) << kDesignSize
+        << QVariantMap{{"TITOLO_MENU", 24}, {"TITOLO", 35}};
+    QTest::newRow("main menu, 1024") << int(MainMenu) << k1024 << QVariantMap{{"TITOLO_MENU", 25}, {"TITOLO", 33}};
+    QTest::newRow("main menu, 1920") << int(MainMenu) << k1920
+        << QVariantMap{{"TITOLO_MENU", 36}, {"TITOLO", 46}, {"LABELVERSIONE", 11}};
 
     // Booking list, 1280 x 1024: the smaller ratio is 0.75 and 1.0546875.
-    QTest::newRow("booking list, design, title") << int(BookingList) << kDesignSize << "LbStaticText1" << 40;
-    QTest::newRow("booking list, design, grid") << int(BookingList) << kDesignSize << "TABACC" << 48;
-    QTest::newRow("booking list, 1024, title") << int(BookingList) << k1024 << "LbStaticText1" << 30;
-    QTest::newRow("booking list, 1024, grid") << int(BookingList) << k1024 << "TABACC" << 36;
-    QTest::newRow("booking list, 1920, title") << int(BookingList) << k1920 << "LbStaticText1" << 42;
-    QTest::newRow("booking list, 1920, grid") << int(BookingList) << k1920 << "TABACC" << 51;
-    QTest::newRow("booking list, 1920, button") << int(BookingList) << k1920 << "OKBTN" << 28;
+    QTest::newRow("booking list, design") << int(BookingList) << kDesignSize
+        << QVariantMap{{"LbStaticText1", 40}, {"TABACC", 48}};
+    QTest::newRow("booking list, 1024") << int(BookingList) << k1024
+        << QVariantMap{{"LbStaticText1", 30}, {"TABACC", 36}};
+    QTest::newRow("booking list, 1920") << int(BookingList) << k1920
+        << QVariantMap{{"LbStaticText1", 42}, {"TABACC", 51}, {"OKBTN", 28}};
 
     // Data entry, 1024 x 768: 1920 x 1080 gives 1.40625 (15 -> 21), a check
     // box's caption as the captions'; buttons keep theirs.
-    QTest::newRow("data entry, design, caption") << int(DataEntry) << kDesignSize << "LbStaticText4" << 15;
-    QTest::newRow("data entry, design, check box") << int(DataEntry) << kDesignSize << "chkTempIntegrata" << 15;
-    QTest::newRow("data entry, 1920, caption") << int(DataEntry) << k1920 << "LbStaticText4" << 21;
-    QTest::newRow("data entry, 1920, edit") << int(DataEntry) << k1920 << "EDTARGA" << 21;
-    QTest::newRow("data entry, 1920, combo box") << int(DataEntry) << k1920 << "CBTIPOVEICOLO" << 21;
-    QTest::newRow("data entry, 1920, button") << int(DataEntry) << k1920 << "OKBTN" << 19;
-    QTest::newRow("data entry, 1920, check box") << int(DataEntry) << k1920 << "chkContagiriInterno" << 21;
-    QTest::newRow("data entry, 800, check box") << int(DataEntry) << k800 << "chkTempIntegrata" << 12;
+    QTest::newRow("data entry, design") << int(DataEntry) << kDesignSize
+        << QVariantMap{{"LbStaticText4", 15}, {"chkTempIntegrata", 15}};
+    QTest::newRow("data entry, 1920") << int(DataEntry) << k1920
+        << QVariantMap{{"LbStaticText4", 21}, {"EDTARGA", 21}, {"CBTIPOVEICOLO", 21}, {"OKBTN", 19},
+                       {"chkContagiriInterno", 21}};
+    QTest::newRow("data entry, 800") << int(DataEntry) << k800 << QVariantMap{{"chkTempIntegrata", 12}};
 
     // Configuration, 1024 x 768, its fonts those of its rules already at the
     // design size: static texts and check boxes 50 % of their height, combo
@@ -123,39 +113,34 @@ void TestScreenScaling::fontsFollowTheScreensRules_data()
     // 28 -> 18, edit 28 -> 20). 800 x 600 is -22 % both ways (32 -> 25);
     // 1280 x 1024 is 25 % and 33 % (52 -> 69, 32 -> 43, 28 -> 37);
     // 1920 x 1080 is 88 % and 41 % (52 -> 73, 32 -> 45, 28 -> 39, 30 -> 42).
-    QTest::newRow("configuration, design, title") << int(Configuration) << kDesignSize << "TITOLO" << 26;
-    QTest::newRow("configuration, design, caption") << int(Configuration) << kDesignSize << "lblMARCAGAS" << 16;
-    QTest::newRow("configuration, design, check box") << int(Configuration) << kDesignSize << "chkTempIntegrata" << 16;
-    QTest::newRow("configuration, design, edit") << int(Configuration) << kDesignSize << "MARCAGAS" << 20;
-    QTest::newRow("configuration, design, combo box") << int(Configuration) << kDesignSize << "CBPORTAGAS" << 18;
-    QTest::newRow("configuration, design, button") << int(Configuration) << kDesignSize << "OKBTN" << 18;
-    QTest::newRow("configuration, 800, caption") << int(Configuration) << k800 << "lblMARCAGAS" << 12;
-    QTest::newRow("configuration, 800, check box") << int(Configuration) << k800 << "chkTempIntegrata" << 12;
-    QTest::newRow("configuration, 1280, title") << int(Configuration) << k1280 << "TITOLO" << 34;
-    QTest::newRow("configuration, 1280, caption") << int(Configuration) << k1280 << "lblMARCAGAS" << 22;
-    QTest::newRow("configuration, 1280, check box") << int(Configuration) << k1280 << "chkTempIntegrata" << 22;
-    QTest::newRow("configuration, 1280, edit") << int(Configuration) << k1280 << "MARCAGAS" << 26;
-    QTest::newRow("configuration, 1280, combo box") << int(Configuration) << k1280 << "CBPORTAGAS" << 24;
-    QTest::newRow("configuration, 1920, title") << int(Configuration) << k1920 << "TITOLO" << 36;
-    QTest::newRow("configuration, 1920, caption") << int(Configuration) << k1920 << "lblMARCAGAS" << 22;
-    QTest::newRow("configuration, 1920, edit") << int(Configuration) << k1920 << "MARCAGAS" << 27;
-    QTest::newRow("configuration, 1920, combo box") << int(Configuration) << k1920 << "CBPORTAGAS" << 25;
-    QTest::newRow("configuration, 1920, letterhead edit") << int(Configuration) << k1920 << "EDRAGIONESOCIALE" << 29;
-    QTest::newRow("configuration, 1920, button") << int(Configuration) << k1920 << "OKBTN" << 18;
+    QTest::newRow("configuration, design") << int(Configuration) << kDesignSize
+        << QVariantMap{{"TITOLO", 26}, {"lblMARCAGAS", 16}, {"chkTempIntegrata", 16}, {"MARCAGAS", 20},
+                       {"CBPORTAGAS", 18}, {"OKBTN", 18}};
+    QTest::newRow("configuration, 800") << int(Configuration) << k800
+        << QVariantMap{{"lblMARCAGAS", 12}, {"chkTempIntegrata", 12}};
+    QTest::newRow("configuration, 1280") << int(Configuration) << k1280
+        << QVariantMap{{"TITOLO", 34}, {"lblMARCAGAS", 22}, {"chkTempIntegrata", 22}, {"MARCAGAS", 26},
+                       {"CBPORTAGAS", 24}};
+    QTest::newRow("configuration, 1920") << int(Configuration) << k1920
+        << QVariantMap{{"TITOLO", 36}, {"lblMARCAGAS", 22}, {"MARCAGAS", 27}, {"CBPORTAGAS", 25},
+                       {"EDRAGIONESOCIALE", 29}, {"OKBTN", 18}};
 }
 
 void TestScreenScaling::fontsFollowTheScreensRules()
 {
     QFETCH(int, screen);
     QFETCH(QSize, size);
-    QFETCH(QString, control);
-    QFETCH(int, pixels);
+    QFETCH(QVariantMap, fonts);
     withScreen(Screen(screen), false, size, [&](QWidget& form) {
-        QWidget* c = named(form, control);
-        QCOMPARE(fontPixels(c), pixels);
-        // What a combo box shows follows it.
-        if (auto* box = qobject_cast<QComboBox*>(c); box && box->lineEdit())
-            QCOMPARE(fontPixels(box->lineEdit()), pixels);
+        for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
+            QWidget* c = named(form, it.key());
+            const int pixels = it.value().toInt();
+            QVERIFY2(fontPixels(c) == pixels,
+                     qPrintable(QStringLiteral("%1: %2 px, not %3").arg(it.key()).arg(fontPixels(c)).arg(pixels)));
+            // What a combo box shows follows it.
+            if (auto* box = qobject_cast<QComboBox*>(c); box && box->lineEdit())
+                QCOMPARE(fontPixels(box->lineEdit()), pixels);
+        }
     });
 }
 
@@ -300,68 +285,6 @@ void TestScreenScaling::controlAtLeftZeroKeepsItsPlace()
     QFETCH(QString, control);
     QFETCH(QPoint, place);
     withScreen(Screen(screen), false, k1920, [&](QWidget& form) { QCOMPARE(named(form, control)->pos(), place); });
-}
-
-void TestScreenScaling::buttonsTakeTheBrandsColours_data()
-{
-    QTest::addColumn<int>("screen");
-    QTest::addColumn<bool>("alternate");
-    QTest::addColumn<QSize>("size");
-    for (int screen : {MainMenu, BookingList, DataEntry, Configuration})
-        for (bool alternate : {false, true})
-            for (const QSize& size : {kDesignSize, k1920})
-                QTest::addRow("%s, %s brand, %s", kScreenNames[screen], qPrintable(brandName(alternate)),
-                              size.isValid() ? "1920x1080" : "design")
-                    << screen << alternate << size;
-}
-
-// Also at the design size, where nothing is scaled: the brand is painted at
-// every showing.
-void TestScreenScaling::buttonsTakeTheBrandsColours()
-{
-    QFETCH(int, screen);
-    QFETCH(bool, alternate);
-    QFETCH(QSize, size);
-    const ButtonColours& expected = alternate ? kAlternateBrand : kDefaultBrand;
-    withScreen(Screen(screen), alternate, size, [&](QWidget& form) {
-        const QList<LbButton*> buttons = form.findChildren<LbButton*>();
-        QVERIFY(buttons.size() >= 2);
-        for (const LbButton* b : buttons) {
-            QCOMPARE(b->color(), expected.color);
-            QCOMPARE(b->lightColor(), expected.lightColor);
-            QCOMPARE(b->hotTrackColor(), expected.hotTrackColor);
-            QCOMPARE(b->fontColor(), expected.fontColor);
-        }
-    });
-}
-
-void TestScreenScaling::mainMenuShowsItsBrandsLogo_data()
-{
-    QTest::addColumn<bool>("alternate");
-    QTest::newRow("default brand") << false;
-    QTest::newRow("alternate brand") << true;
-}
-
-void TestScreenScaling::mainMenuShowsItsBrandsLogo()
-{
-    QFETCH(bool, alternate);
-    withScreen(MainMenu, alternate, k1920, [&](QWidget& form) {
-        auto& menu = static_cast<TFORMINIZIALE&>(form);
-        PictureBox* shown = alternate ? menu.LOGOMIRANDEL : menu.LOGOLUMBRA;
-        PictureBox* other = alternate ? menu.LOGOLUMBRA : menu.LOGOMIRANDEL;
-        QVERIFY(shown->isVisible());
-        QVERIFY(!other->isVisible());
-        QVERIFY(!shown->isEmpty());
-        QVERIFY(shown->source().contains(alternate ? QLatin1String("mirandel") : QLatin1String("torvel")));
-        // The drawing fills the box's height, scaled with the window.
-        QCOMPARE(shown->pictureRect().height(), shown->height());
-        QVERIFY(shown->height() > 150);
-        // The background picture of the brand fills its box in proportion.
-        QVERIFY(!menu.Image2->isEmpty());
-        QVERIFY(menu.Image2->source().endsWith(alternate ? QLatin1String("SFONDOA.BMP") : QLatin1String("SFONDO.BMP")));
-        QCOMPARE(menu.Image2->pictureRect().height(), menu.Image2->height());
-        QVERIFY(menu.Image2->height() > 800);
-    });
 }
 
 QTEST_MAIN(TestScreenScaling)

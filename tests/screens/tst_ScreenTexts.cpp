@@ -97,6 +97,7 @@ void TestScreenTexts::fuelListOpensWhole()
         option.initFrom(fuel);
         option.editable = fuel->isEditable();
         const QRect arrow = fuel->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, fuel);
+        const screen_checks::QuietPopups quiet;
         QTest::mouseClick(fuel, Qt::LeftButton, {}, arrow.center());
         QAbstractItemView* list = fuel->view();
         QTRY_VERIFY(list->isVisible());
