@@ -343,6 +343,11 @@ bool TCONNECTAPPA::Invia_Domanda()
                 return false;
             }
         }
+        // The request reaches the device in one piece.
+        if (!FCOMPORT->Flush()) {
+            sendFailed();
+            return false;
+        }
         if (!FERRORE)
             doCommandSend();
     } catch (...) {
@@ -518,30 +523,42 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
         // A received piece may hold any few digits of the HASH.
         Scrivi_Log("COM.log", "Risposta: " + withMarkers(keyInTransit() ? withoutHexRuns(data, 1) : data));
 
-    for (char c : data) {
-        if (c == mctc::STX) {
-            FRISPOSTA = QByteArray(1, c);
+    // Frames are taken by runs of bytes between their STX and ETX.
+    qsizetype i = 0;
+    while (i < data.size()) {
+        if (!FINIZIO) {
+            i = data.indexOf(mctc::STX, i);
+            if (i < 0)
+                break;
+        }
+        if (data[i] == mctc::STX) {
+            FRISPOSTA = QByteArray(1, mctc::STX);
             FINIZIO = true;
             FFINE = false;
+            ++i;
             continue;
         }
-        if (!FINIZIO)
+        qsizetype end = i;
+        while (end < data.size() && data[end] != mctc::STX && data[end] != mctc::ETX)
+            ++end;
+        FRISPOSTA.append(data.constData() + i, end - i);
+        i = end;
+        if (FRISPOSTA.size() > maxFrameBytes) {
+            FRISPOSTA.clear();
+            FINIZIO = false;
             continue;
-        FRISPOSTA.append(c);
-        if (c == mctc::ETX)
-            FFINE = true;
-        if (FFINE) {
-            const QByteArray frame = FRISPOSTA;
-            FRISPOSTA.clear();
-            FINIZIO = false;
-            FFINE = false;
-            guarded([&] { processFrame(frame); });
-            if (!alive)
-                return;
-        } else if (FRISPOSTA.size() > maxFrameBytes) {
-            FRISPOSTA.clear();
-            FINIZIO = false;
         }
+        if (i == data.size() || data[i] != mctc::ETX)
+            continue;
+        FRISPOSTA.append(mctc::ETX);
+        ++i;
+        const QByteArray frame = FRISPOSTA;
+        FRISPOSTA.clear();
+        FINIZIO = false;
+        FFINE = false;
+        guarded([&] { processFrame(frame); });
+        if (!alive)
+            return;
     }
 }
 
@@ -662,7 +679,8 @@ bool TCONNECTAPPA::Verifica_Risposta(const QString& portName, const QByteArrayLi
     ctx.FCOMANDO = FCOMANDO;
     ctx.LISTACOMANDI = &LISTACOMANDI;
     ctx.NumComandi = FTOTCOMANDI;
-    ctx.oggi = timebase().localNow().date();
+    if (FVERIFICACOMANDO)   // only the checks read the date, which costs a look at the time zone
+        ctx.oggi = timebase().localNow().date();
     ctx.doErrore = [this](const QByteArray& testo, quint8 tipo) { doErrore(testo, tipo); };
     ctx.scriviVettoreIV = [this](const QByteArray& valore) { setVETTOREIV(valore); };
     ctx.decifraCampo = [this](const QByteArray& cifrato) { return Decifra(cifrato); };

@@ -336,15 +336,28 @@ TEST_F(LinkTest, MaxTentativiZeroWritesOnceAndCountsAnAnswerThatCame)
 
 TEST_F(LinkTest, FailedFirstWriteIsReportedAsSuch)
 {
-    InTempFolder folder;
-    link->setCreaLog(true);
-    port->failSendAttempt = 1;
-    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
-    EXPECT_EQ(events, QStringList({"sending", "onErrore"}));
-    EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
-    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
-    EXPECT_EQ(errorTypes, std::vector<int>({1}));
-    EXPECT_FALSE(folder.read("OPA.log").contains("Domanda"));
+    struct Case {
+        const char* name;
+        int failSendAttempt;
+        bool failFlush;
+    } cases[] = {{"a byte refused", 1, false}, {"the request refused when handed over", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempFolder folder;
+        link->setCreaLog(true);
+        port->sendAttempts = 0;
+        port->failSendAttempt = c.failSendAttempt;
+        port->failFlush = c.failFlush;
+        events.clear();
+        errors.clear();
+        errorTypes.clear();
+        EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+        EXPECT_EQ(events, QStringList({"sending", "onErrore"}));
+        EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
+        EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
+        EXPECT_EQ(errorTypes, std::vector<int>({1}));
+        EXPECT_FALSE(folder.read("OPA.log").contains("Domanda"));
+    }
 }
 
 TEST_F(LinkTest, FailedResendEndsTheWaitWithTheWriteError)
