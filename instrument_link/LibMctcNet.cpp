@@ -214,7 +214,7 @@ bool TCONNECTAPPA::Open()
     const bool opened = FCOMPORT->Connect();
     FTERMINATE = false;
     if (!FCOMPORT->Connected())
-        doErrore("Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName()), 0);
+        doErrore("Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName()), LinkError::Port);
     return opened;
 }
 
@@ -437,7 +437,7 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
             }
             // No answer within the time-out of the last write.
             FEXITWAIT = true;
-            FLASTERROR = 1;
+            FLASTERROR = quint8(LinkError::Exchange);
             FERRORE = true;
             for (int i = 1; i <= 2; ++i) {
                 if (FDOMANDE[i].Strumento == FSTRUMENTO) {
@@ -466,7 +466,7 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
     if (failed) {
         FLASTMESSERROR = ERRORSTR;
         if (!ERRORSTR.isEmpty())
-            doErrore(ERRORSTR, 1);
+            doErrore(ERRORSTR, LinkError::Exchange);
     }
     return failed;
 }
@@ -586,7 +586,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
             Scrivi_Log(logName(), "Risposta CRC Errato: " + code(expected, 0) + "=" + code(received, 0)
                            + " - " + code(expected, 1) + "=" + code(received, 1));
         }
-        doErrore("CRC ERRATO", 4);
+        doErrore("CRC ERRATO", LinkError::Answer);
         return;
     }
 
@@ -598,11 +598,11 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
     const bool kindMatches = fields[0] == FSTRUMENTORISP || fields[0] == FSTRUMENTO;
     if (!(kindMatches && fields[1] == FADD && fields[2] == FCOMANDO)) {
         if (fields[2] != FCOMANDO)
-            doErrore("Comando sconosciuto (" + fields[2] + ")", 4);
+            doErrore("Comando sconosciuto (" + fields[2] + ")", LinkError::Answer);
         else if (fields[0] != FSTRUMENTO)
-            doErrore("Apparecchiatura sconosciuta (" + fields[0] + ")", 4);
+            doErrore("Apparecchiatura sconosciuta (" + fields[0] + ")", LinkError::Answer);
         else
-            doErrore("Indirizzo sconosciuto (" + fields[1] + ")", 4);
+            doErrore("Indirizzo sconosciuto (" + fields[1] + ")", LinkError::Answer);
         return;
     }
 
@@ -614,10 +614,10 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         return;
     }
 
-    FLASTERROR = 0;
+    FLASTERROR = 0;   // no error
     FERRORE = false;
     if (fields.size() >= 4 && fields[3] == "COD") {
-        FLASTERROR = 2;
+        FLASTERROR = quint8(LinkError::InstrumentCode);
         MsgErrore.APPA = FSTRUMENTO;
         MsgErrore.COMANDO = FCOMANDO;
         MsgErrore.DESCRIZIONE.clear();
@@ -627,20 +627,20 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         return;
     }
     if (fields.size() == 4 && fields[3].startsWith(mctc::NAK)) {
-        doErrore("NAK", 21);
+        doErrore("NAK", LinkError::Refused);
         if (alive)
             storeFields(fields);
         return;
     }
     if (FVERIFICACOMANDO && fields.size() != COMANDO.DIM
         && !(FSTRUMENTO == "FAR" && FCOMANDO == "VA" && fields.size() == 6)) {
-        doErrore("Numero campi non corretto (" + QByteArray::number(fields.size()) + ")", 9);
+        doErrore("Numero campi non corretto (" + QByteArray::number(fields.size()) + ")", LinkError::FieldCount);
         return;
     }
     if (COMANDO.CIFRATO) {
         const QByteArray iv = fields.value(3);
         if (!vettoreIVValido(iv)) {
-            doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", 4);
+            doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", LinkError::Answer);
             return;
         }
         if (!Verifica_CRC32(fields)) {
@@ -651,7 +651,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
                 for (int j = 0; j < fields.size(); ++j)
                     Scrivi_Log(logName(), "Risposta: CAMPO " + QByteArray::number(j) + ":" + fields[j]);
             }
-            doErrore("CRC32 O VETTORE IV ERRATO", 4);
+            doErrore("CRC32 O VETTORE IV ERRATO", LinkError::Answer);
             return;
         }
     }
