@@ -8,7 +8,6 @@
 #include "Timebase.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 
 namespace {
 
@@ -245,7 +244,6 @@ void TCONNECTAPPA::ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte)
         onUi([&] { stop = link->StopRicerca; });
         if (stop)
             break;
-        QCoreApplication::processEvents();
         onUi([link] { link->ClosePorta(); });
         raise(SearchState::SettingUp, port);
         onUi([&] { link->Setta_porta(port, link->FCOMPORT->BaudRateValue()); });
