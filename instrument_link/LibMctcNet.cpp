@@ -359,6 +359,7 @@ bool TCONNECTAPPA::Invia_Domanda()
     }
     if (!alive)
         return true;
+    qCDebug(lcLink).noquote() << diagnosticHead() << "request" << diagnosticFrame(request);
     if (FCREALOG)
         Scrivi_Log(logName(), "Domanda: " + request);
     return true;
@@ -422,6 +423,8 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
                 continue;
             if (FNTENTATIVI < FMAXTENTATIVI) {
                 ++FNTENTATIVI;
+                qCDebug(lcLink).noquote() << diagnosticHead() << "no answer in" << FTIMEOUT << "ms, resend"
+                                          << FNTENTATIVI << "of" << FMAXTENTATIVI;
                 FCOMANDORICEVUTO = true;
                 const bool written = Invia_Domanda();
                 if (!alive)
@@ -556,6 +559,7 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
         FRISPOSTA.clear();
         FINIZIO = false;
         FFINE = false;
+        qCDebug(lcLink).noquote() << diagnosticHead() << "answer" << diagnosticFrame(frame);
         guarded([&] { processFrame(frame); });
         if (!alive)
             return;
@@ -887,6 +891,17 @@ QByteArray TCONNECTAPPA::logName() const
 bool TCONNECTAPPA::keyInTransit() const
 {
     return FCOMANDO == "TG" && FVERSIONEMCTC == 200;
+}
+
+QString TCONNECTAPPA::diagnosticHead() const
+{
+    return cp1252::toUnicode(FSTRUMENTO) + QStringLiteral(" on ") + serialDeviceName(FCOMPORT->PortName())
+        + QLatin1Char(':');
+}
+
+QString TCONNECTAPPA::diagnosticFrame(const QByteArray& frame) const
+{
+    return cp1252::toUnicode(withMarkers(keyInTransit() ? withoutHexRuns(frame, 8) : frame));
 }
 
 void TCONNECTAPPA::Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const

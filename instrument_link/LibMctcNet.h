@@ -242,6 +242,9 @@ private:
     void Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const;
     bool keyInTransit() const;   // the exchange in progress brings the session key's source
     QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
+    // The diagnostics' "OPA on ttyUSB0:" and a frame's text in them, as COM.log writes it.
+    QString diagnosticHead() const;
+    QString diagnosticFrame(const QByteArray& frame) const;
     // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
     bool pumpUntil(qint64 deadlineMs, const std::function<bool()>& done);
     // Runs f on the link's own (user-interface) thread and waits for it; exceptions come back.

@@ -360,6 +360,18 @@ TEST_F(LinkTest, FailedFirstWriteIsReportedAsSuch)
     }
 }
 
+TEST_F(LinkTest, DebugLinesTellEachRequestResendAndAnswer)
+{
+    LogCapture log;
+    const ScopedLogRules rules(QStringLiteral("kestrova.link.debug=true"));
+    answerRequest(2, answer({"OPA", "1", "AZ"}));
+    ASSERT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+    const QString frame = QStringLiteral("[STX] OPA [ETB] 1 [ETB] AZDA  [ETX]");
+    EXPECT_EQ(log.lines("kestrova.link", QtDebugMsg),
+              QStringList({"OPA on COM3: request " + frame, "OPA on COM3: no answer in 1000 ms, resend 1 of 3",
+                           "OPA on COM3: request " + frame, "OPA on COM3: answer " + frame}));
+}
+
 TEST_F(LinkTest, FailedResendEndsTheWaitWithTheWriteError)
 {
     port->failSendAttempt = 12 + 1;   // first byte of the second write
