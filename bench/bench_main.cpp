@@ -19,7 +19,7 @@ std::vector<std::function<void(const BenchMedians&)>>& summaries()
 class MedianKeeper : public benchmark::ConsoleReporter {
 public:
     MedianKeeper()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None)
     {
     }
 
@@ -49,6 +49,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Another output format (JSON, CSV) stays as the library writes it, without the summaries.
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        console = console && (!arg.startsWith("--benchmark_format=") || arg == "--benchmark_format=console");
+    }
     // Benchmarks compared with each other take turns, repetition by
     // repetition, so that a change in the machine's load weighs on both; a
     // flag given on the command line still decides.
@@ -62,7 +68,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (summaries().empty()) {
+    if (summaries().empty() || !console) {
         benchmark::RunSpecifiedBenchmarks();
     } else {
         MedianKeeper reporter;
