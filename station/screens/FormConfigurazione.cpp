@@ -100,8 +100,8 @@ QString failureText(const TCONNECTAPPA& link)
         text = link.MsgErrore.DESCRIZIONE;
     if (text.isEmpty()) {
         const QByteArray head = link.Strumento() + "-(" + link.ComandoInCorso() + "): ";
-        text = link.LastError() == 2 ? head + "COD " + link.Listadati().value(4)
-                                     : head + "Nessuna risposta dal comando";
+        text = link.LastError() == quint8(LinkError::InstrumentCode) ? head + "COD " + link.Listadati().value(4)
+                                                                      : head + "Nessuna risposta dal comando";
     }
     return cp1252::toUnicode(text);
 }

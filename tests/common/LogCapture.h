@@ -31,6 +31,18 @@ public:
         return out;
     }
 
+    // The lines of one category at one level.
+    QStringList lines(const char* category, QtMsgType type) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        QStringList out;
+        for (const Entry& e : m_entries) {
+            if (e.category == QLatin1String(category) && e.type == type)
+                out << e.message;
+        }
+        return out;
+    }
+
 private:
     struct Entry {
         QString category;
@@ -54,4 +66,13 @@ private:
     QtMessageHandler m_previous;
     mutable std::mutex m_lock;
     QList<Entry> m_entries;
+};
+
+// Logging rules for its lifetime, e.g. "kestrova.link.debug=true".
+class ScopedLogRules {
+public:
+    explicit ScopedLogRules(const QString& rules) { QLoggingCategory::setFilterRules(rules); }
+    ~ScopedLogRules() { QLoggingCategory::setFilterRules(QString()); }
+    ScopedLogRules(const ScopedLogRules&) = delete;
+    ScopedLogRules& operator=(const ScopedLogRules&) = delete;
 };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,6 +45,21 @@ public:
         if (m_master >= 0)
             ::close(m_master);
         m_master = -1;
+    }
+    // The bytes that reach this end within a second, up to n of them; no
+    // event is processed meanwhile.
+    QByteArray read(int n) const
+    {
+        QByteArray got;
+        pollfd line{m_master, POLLIN, 0};
+        char buffer[256];
+        while (got.size() < n && ::poll(&line, 1, 1000) > 0) {
+            const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            got.append(buffer, count);
+        }
+        return got;
     }
     // The line's settings as the system holds them.
     bool lineSettings(termios& tio) const
@@ -400,6 +416,21 @@ TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
     ASSERT_EQ(sim.requestCount(), 1);
     // A stop that blocked on the full line would hang here until the test's own time-out.
     sim.stop();
+}
+
+TEST(SerialDriverOverPty, BytesSentReachTheLineAtFlush)
+{
+    PtyPair pty;
+    if (!pty.made())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    auto driver = createSerialDriver();
+    driver->setPortName(prefixedPortName(pty.path()));
+    ASSERT_TRUE(driver->Connect());
+    const QByteArray request = mctc::frame({"OPA", "1", "ID"});
+    for (const char b : request)
+        ASSERT_TRUE(driver->SendByte(b));
+    ASSERT_TRUE(driver->Flush());
+    EXPECT_EQ(pty.read(int(request.size())).toHex(' '), request.toHex(' '));
 }
 
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)

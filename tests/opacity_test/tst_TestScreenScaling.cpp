@@ -6,9 +6,9 @@
 // panels fit their own labels, and what the summary shows after a test is
 // shown whole. Pictures of both panels, in both brands, go to
 // "screens-pictures" beside the test program.
-#include "CheckedHelpers.h"
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DialGauge.h"
 #include "FormScaler.h"
 #include "LampButton.h"
@@ -16,6 +16,7 @@
 #include "LbStaticText.h"
 #include "ModalForm.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 #include "ScreenChecks.h"
 
 #include <QComboBox>
@@ -312,7 +313,7 @@ void TestTestScreenScaling::pictures()
     QFETCH(bool, alternateBrand);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.state.programmaMIRANDEL = alternateBrand;
     auto screen = showAt(s, size);
     QVERIFY(screen);
