@@ -18,7 +18,7 @@ void BM_SearchFiftyMissingPorts(benchmark::State& state)
     link.Setta_porta("COM1", 9600);
     int tried = 0;
     link.OnRicercaSeriale = [&](TCONNECTAPPA*, int stato, const QString&, const QString&, const QString&) {
-        tried += stato == 5;
+        tried += stato == int(SearchState::NotOpened);
     };
     for (auto _ : state) {
         tried = 0;

@@ -198,18 +198,18 @@ bool Verifica_Risposta(const ContestoVerifica& ctx, const QByteArrayList& campi)
         return ctx.FERRORE;
 
     bool ferrore = ctx.FERRORE;
-    auto segnala = [&](const QByteArray& testo, quint8 tipo) {
+    auto segnala = [&](const QByteArray& testo, LinkError tipo) {
         ferrore = true;
         if (ctx.doErrore)
-            ctx.doErrore(testo, tipo);
+            ctx.doErrore(testo, quint8(tipo));
     };
-    auto errore = [&](const QByteArray& testo) { segnala(testo, TIPO_ERRORE_VALIDAZIONE); };
+    auto errore = [&](const QByteArray& testo) { segnala(testo, LinkError::Validation); };
 
     if (!tipoConosciuto(ctx.Strumento))
         errore("Tipo di apparecchiatura sconosciuto");
     if (campi.size() >= 5 && campi.at(3) == QByteArray(1, '\x15')) {
         errore("Comando NAK dimensione errata");
-        segnala("NAK", TIPO_ERRORE_NAK);
+        segnala("NAK", LinkError::Refused);
     }
     if (ctx.NumComandi == 0 || !ctx.LISTACOMANDI)
         return ferrore;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandTables.h"
+#include "LinkCodes.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -11,9 +12,6 @@
 // link runs it when VerificaComando is set. The checks raise nothing: every
 // failure goes to doErrore and the answer counts as failed.
 
-constexpr quint8 TIPO_ERRORE_VALIDAZIONE = 99;
-constexpr quint8 TIPO_ERRORE_NAK = 21;
-
 // What the checks borrow from the link.
 struct ContestoVerifica {
     bool VerificaComando = false;
@@ -23,7 +21,7 @@ struct ContestoVerifica {
     const TLISTACOMANDI* LISTACOMANDI = nullptr;
     int NumComandi = 0;
     QDate oggi;
-    std::function<void(const QByteArray& testo, quint8 tipo)> doErrore;
+    std::function<void(const QByteArray& testo, quint8 tipo)> doErrore;   // tipo: a LinkError's number
     std::function<void(const QByteArray& valore)> scriviVettoreIV;       // the VETTOREIV writer
     std::function<QByteArray(const QByteArray& cifrato)> decifraCampo;   // RC4 with VETTOREIV + CHIAVE
 };

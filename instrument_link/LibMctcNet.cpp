@@ -214,7 +214,7 @@ bool TCONNECTAPPA::Open()
     const bool opened = FCOMPORT->Connect();
     FTERMINATE = false;
     if (!FCOMPORT->Connected())
-        doErrore("Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName()), 0);
+        doErrore("Impossibile aprire la porta " + cp1252::fromUnicode(FCOMPORT->PortName()), LinkError::Port);
     return opened;
 }
 
@@ -343,6 +343,11 @@ bool TCONNECTAPPA::Invia_Domanda()
                 return false;
             }
         }
+        // The request reaches the device in one piece.
+        if (!FCOMPORT->Flush()) {
+            sendFailed();
+            return false;
+        }
         if (!FERRORE)
             doCommandSend();
     } catch (...) {
@@ -354,6 +359,7 @@ bool TCONNECTAPPA::Invia_Domanda()
     }
     if (!alive)
         return true;
+    qCDebug(lcLink).noquote() << diagnosticHead() << "request" << diagnosticFrame(request);
     if (FCREALOG)
         Scrivi_Log(logName(), "Domanda: " + request);
     return true;
@@ -417,6 +423,8 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
                 continue;
             if (FNTENTATIVI < FMAXTENTATIVI) {
                 ++FNTENTATIVI;
+                qCDebug(lcLink).noquote() << diagnosticHead() << "no answer in" << FTIMEOUT << "ms, resend"
+                                          << FNTENTATIVI << "of" << FMAXTENTATIVI;
                 FCOMANDORICEVUTO = true;
                 const bool written = Invia_Domanda();
                 if (!alive)
@@ -432,7 +440,7 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
             }
             // No answer within the time-out of the last write.
             FEXITWAIT = true;
-            FLASTERROR = 1;
+            FLASTERROR = quint8(LinkError::Exchange);
             FERRORE = true;
             for (int i = 1; i <= 2; ++i) {
                 if (FDOMANDE[i].Strumento == FSTRUMENTO) {
@@ -461,7 +469,7 @@ bool TCONNECTAPPA::Timeout(QByteArray& ERRORSTR)
     if (failed) {
         FLASTMESSERROR = ERRORSTR;
         if (!ERRORSTR.isEmpty())
-            doErrore(ERRORSTR, 1);
+            doErrore(ERRORSTR, LinkError::Exchange);
     }
     return failed;
 }
@@ -518,30 +526,43 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
         // A received piece may hold any few digits of the HASH.
         Scrivi_Log("COM.log", "Risposta: " + withMarkers(keyInTransit() ? withoutHexRuns(data, 1) : data));
 
-    for (char c : data) {
-        if (c == mctc::STX) {
-            FRISPOSTA = QByteArray(1, c);
+    // Frames are taken by runs of bytes between their STX and ETX.
+    qsizetype i = 0;
+    while (i < data.size()) {
+        if (!FINIZIO) {
+            i = data.indexOf(mctc::STX, i);
+            if (i < 0)
+                break;
+        }
+        if (data[i] == mctc::STX) {
+            FRISPOSTA = QByteArray(1, mctc::STX);
             FINIZIO = true;
             FFINE = false;
+            ++i;
             continue;
         }
-        if (!FINIZIO)
+        qsizetype end = i;
+        while (end < data.size() && data[end] != mctc::STX && data[end] != mctc::ETX)
+            ++end;
+        FRISPOSTA.append(data.constData() + i, end - i);
+        i = end;
+        if (FRISPOSTA.size() > maxFrameBytes) {
+            FRISPOSTA.clear();
+            FINIZIO = false;
             continue;
-        FRISPOSTA.append(c);
-        if (c == mctc::ETX)
-            FFINE = true;
-        if (FFINE) {
-            const QByteArray frame = FRISPOSTA;
-            FRISPOSTA.clear();
-            FINIZIO = false;
-            FFINE = false;
-            guarded([&] { processFrame(frame); });
-            if (!alive)
-                return;
-        } else if (FRISPOSTA.size() > maxFrameBytes) {
-            FRISPOSTA.clear();
-            FINIZIO = false;
         }
+        if (i == data.size() || data[i] != mctc::ETX)
+            continue;
+        FRISPOSTA.append(mctc::ETX);
+        ++i;
+        const QByteArray frame = FRISPOSTA;
+        FRISPOSTA.clear();
+        FINIZIO = false;
+        FFINE = false;
+        qCDebug(lcLink).noquote() << diagnosticHead() << "answer" << diagnosticFrame(frame);
+        guarded([&] { processFrame(frame); });
+        if (!alive)
+            return;
     }
 }
 
@@ -569,7 +590,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
             Scrivi_Log(logName(), "Risposta CRC Errato: " + code(expected, 0) + "=" + code(received, 0)
                            + " - " + code(expected, 1) + "=" + code(received, 1));
         }
-        doErrore("CRC ERRATO", 4);
+        doErrore("CRC ERRATO", LinkError::Answer);
         return;
     }
 
@@ -581,11 +602,11 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
     const bool kindMatches = fields[0] == FSTRUMENTORISP || fields[0] == FSTRUMENTO;
     if (!(kindMatches && fields[1] == FADD && fields[2] == FCOMANDO)) {
         if (fields[2] != FCOMANDO)
-            doErrore("Comando sconosciuto (" + fields[2] + ")", 4);
+            doErrore("Comando sconosciuto (" + fields[2] + ")", LinkError::Answer);
         else if (fields[0] != FSTRUMENTO)
-            doErrore("Apparecchiatura sconosciuta (" + fields[0] + ")", 4);
+            doErrore("Apparecchiatura sconosciuta (" + fields[0] + ")", LinkError::Answer);
         else
-            doErrore("Indirizzo sconosciuto (" + fields[1] + ")", 4);
+            doErrore("Indirizzo sconosciuto (" + fields[1] + ")", LinkError::Answer);
         return;
     }
 
@@ -597,10 +618,10 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         return;
     }
 
-    FLASTERROR = 0;
+    FLASTERROR = 0;   // no error
     FERRORE = false;
     if (fields.size() >= 4 && fields[3] == "COD") {
-        FLASTERROR = 2;
+        FLASTERROR = quint8(LinkError::InstrumentCode);
         MsgErrore.APPA = FSTRUMENTO;
         MsgErrore.COMANDO = FCOMANDO;
         MsgErrore.DESCRIZIONE.clear();
@@ -610,20 +631,20 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         return;
     }
     if (fields.size() == 4 && fields[3].startsWith(mctc::NAK)) {
-        doErrore("NAK", 21);
+        doErrore("NAK", LinkError::Refused);
         if (alive)
             storeFields(fields);
         return;
     }
     if (FVERIFICACOMANDO && fields.size() != COMANDO.DIM
         && !(FSTRUMENTO == "FAR" && FCOMANDO == "VA" && fields.size() == 6)) {
-        doErrore("Numero campi non corretto (" + QByteArray::number(fields.size()) + ")", 9);
+        doErrore("Numero campi non corretto (" + QByteArray::number(fields.size()) + ")", LinkError::FieldCount);
         return;
     }
     if (COMANDO.CIFRATO) {
         const QByteArray iv = fields.value(3);
         if (!vettoreIVValido(iv)) {
-            doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", 4);
+            doErrore("(VETTOREIV) VAL./DIM. NON VALIDA(" + iv + ")", LinkError::Answer);
             return;
         }
         if (!Verifica_CRC32(fields)) {
@@ -634,7 +655,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
                 for (int j = 0; j < fields.size(); ++j)
                     Scrivi_Log(logName(), "Risposta: CAMPO " + QByteArray::number(j) + ":" + fields[j]);
             }
-            doErrore("CRC32 O VETTORE IV ERRATO", 4);
+            doErrore("CRC32 O VETTORE IV ERRATO", LinkError::Answer);
             return;
         }
     }
@@ -662,7 +683,8 @@ bool TCONNECTAPPA::Verifica_Risposta(const QString& portName, const QByteArrayLi
     ctx.FCOMANDO = FCOMANDO;
     ctx.LISTACOMANDI = &LISTACOMANDI;
     ctx.NumComandi = FTOTCOMANDI;
-    ctx.oggi = timebase().localNow().date();
+    if (FVERIFICACOMANDO)   // only the checks read the date, which costs a look at the time zone
+        ctx.oggi = timebase().localNow().date();
     ctx.doErrore = [this](const QByteArray& testo, quint8 tipo) { doErrore(testo, tipo); };
     ctx.scriviVettoreIV = [this](const QByteArray& valore) { setVETTOREIV(valore); };
     ctx.decifraCampo = [this](const QByteArray& cifrato) { return Decifra(cifrato); };
@@ -869,6 +891,17 @@ QByteArray TCONNECTAPPA::logName() const
 bool TCONNECTAPPA::keyInTransit() const
 {
     return FCOMANDO == "TG" && FVERSIONEMCTC == 200;
+}
+
+QString TCONNECTAPPA::diagnosticHead() const
+{
+    return cp1252::toUnicode(FSTRUMENTO) + QStringLiteral(" on ") + serialDeviceName(FCOMPORT->PortName())
+        + QLatin1Char(':');
+}
+
+QString TCONNECTAPPA::diagnosticFrame(const QByteArray& frame) const
+{
+    return cp1252::toUnicode(withMarkers(keyInTransit() ? withoutHexRuns(frame, 8) : frame));
 }
 
 void TCONNECTAPPA::Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const

@@ -3,6 +3,7 @@
 #include "CommandTables.h"
 #include "DateValue.h"
 #include "Lifetime.h"
+#include "LinkCodes.h"
 #include "MctcFrame.h"
 #include "SerialDriver.h"
 #include "SessionCrypto.h"
@@ -208,6 +209,7 @@ public:
 protected:
     virtual void doCodErrore(const QByteArray& CODERRORE);
     virtual void doErrore(const QByteArray& ERRORE, quint8 Tipoerrore);
+    void doErrore(const QByteArray& ERRORE, LinkError type) { doErrore(ERRORE, quint8(type)); }
     virtual void doComReceiveData(const QByteArray& dato);
     virtual void doCommandReceive(const QByteArrayList& fields);
     virtual void doCommandSending(QByteArrayList& packet);
@@ -240,11 +242,15 @@ private:
     void Scrivi_Log(const QByteArray& fileName, const QByteArray& text) const;
     bool keyInTransit() const;   // the exchange in progress brings the session key's source
     QByteArray logName() const;   // Strumento + ".log", empty when unusable as a file name
+    // The diagnostics' "OPA on ttyUSB0:" and a frame's text in them, as COM.log writes it.
+    QString diagnosticHead() const;
+    QString diagnosticFrame(const QByteArray& frame) const;
     // Sleeps in the event loop until done() or the deadline; false when the link died meanwhile.
     bool pumpUntil(qint64 deadlineMs, const std::function<bool()>& done);
     // Runs f on the link's own (user-interface) thread and waits for it; exceptions come back.
     static void onUi(const std::function<void()>& f);
     static void ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte);
+    void setSearchState(SearchState state) { fStatoRicercaSeriale = int(state); }
 
     QByteArray FSTRUMENTO;
     QByteArray FSTRUMENTORISP;
@@ -279,7 +285,7 @@ private:
     bool FDISABLEVERIFICACRC = false;
     bool FLOWERCHECKSUM = false;
     // The session-encryption values, its cipher and the instrument's public key.
-    SessionCipher FSESSIONE{[this](const QByteArray& error) { doErrore(error, 0); }};
+    SessionCipher FSESSIONE{[this](const QByteArray& error) { doErrore(error, LinkError::Port); }};
     QByteArray FPrivateKey;
     bool fVeicoloElettrico = false;
     QByteArrayList COMANDPACKET;

@@ -21,22 +21,29 @@ QByteArray checksum(const QByteArray& body, bool lower)
 QByteArray frame(const QByteArrayList& fields, bool lower)
 {
     const QByteArray body = fields.join(ETB);
-    return STX + body + checksum(body, lower) + ETX;
+    QByteArray out;
+    out.reserve(body.size() + 4);
+    return out.append(STX).append(body).append(checksum(body, lower)).append(ETX);
 }
 
 QByteArrayList splitFields(const QByteArray& body)
 {
     QByteArrayList fields;
-    QByteArray current;
-    for (char c : body) {
-        if (c == ETB || c == CR) {
-            fields.append(current);
-            current.clear();
-        } else if (c != LF) {
-            current.append(c);
+    QByteArray withoutLf;   // the field so far, when an LF has been dropped from it
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= body.size(); ++i) {
+        const char c = i < body.size() ? body[i] : ETB;
+        if (c != ETB && c != CR && c != LF)
+            continue;
+        const QByteArray piece(body.constData() + start, i - start);
+        start = i + 1;
+        if (c == LF) {
+            withoutLf += piece;
+            continue;
         }
+        fields.append(withoutLf.isEmpty() ? piece : withoutLf + piece);
+        withoutLf.clear();
     }
-    fields.append(current);
     return fields;
 }
 

@@ -8,7 +8,6 @@
 #include "Timebase.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 
 namespace {
 
@@ -134,7 +133,7 @@ void tthreadRicercaSeriale::Execute()
         try {
             TCONNECTAPPA* link = fowner;
             m_sync->call([link] {
-                link->fStatoRicercaSeriale = -2;
+                link->setSearchState(SearchState::NotFound);
                 link->StopRicerca = true;
             });
         } catch (...) {
@@ -166,7 +165,7 @@ QString TCONNECTAPPA::cerca_seriale(const QString& listaPorte, const QString& no
         FPortaSeriale.clear();
     }
     Execute();
-    if (!alive || StatoRicercaSeriale() != 3)
+    if (!alive || StatoRicercaSeriale() != int(SearchState::Found))
         return {};
     std::lock_guard<std::mutex> guard(FPortaSerialeLock);
     return FPortaSeriale;
@@ -178,7 +177,7 @@ void TCONNECTAPPA::Execute()
         return;
     // Set before the worker starts, and only here, so a stop pressed at once is kept.
     StopRicerca = false;
-    fStatoRicercaSeriale = -1;
+    setSearchState(SearchState::Started);
     const LifetimeGuard alive(m_lifetime);
     auto sync = std::make_shared<SearchSync>(QAbstractEventDispatcher::instance());
     std::unique_ptr<tthreadRicercaSeriale> worker;
@@ -192,7 +191,7 @@ void TCONNECTAPPA::Execute()
     } catch (...) {
         // Nothing goes further; a worker that never ran found nothing.
         qCWarning(lcSearch).noquote() << "the port search cannot start:" << errorText(std::current_exception());
-        fStatoRicercaSeriale = -2;
+        setSearchState(SearchState::NotFound);
         StopRicerca = true;
     }
     // The worker's calls run here, one by one, until it has finished;
@@ -233,9 +232,9 @@ void TCONNECTAPPA::ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte)
         std::lock_guard<std::mutex> guard(link->FPortaSerialeLock);
         link->FPortaSeriale.clear();
     });
-    auto raise = [link](int stato, const QString& port) {
+    auto raise = [link](SearchState stato, const QString& port) {
         onUi([&] {
-            link->doRicercaSeriale(stato, port, QString::number(link->FCOMPORT->BaudRateValue()),
+            link->doRicercaSeriale(int(stato), port, QString::number(link->FCOMPORT->BaudRateValue()),
                                    cp1252::toUnicode(link->FADD));
         });
     };
@@ -245,19 +244,18 @@ void TCONNECTAPPA::ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte)
         onUi([&] { stop = link->StopRicerca; });
         if (stop)
             break;
-        QCoreApplication::processEvents();
         onUi([link] { link->ClosePorta(); });
-        raise(0, port);
+        raise(SearchState::SettingUp, port);
         onUi([&] { link->Setta_porta(port, link->FCOMPORT->BaudRateValue()); });
-        raise(1, port);
+        raise(SearchState::Opening, port);
         onUi([link] { link->Open(); });
         bool connected = false;
         onUi([&] { connected = link->FCOMPORT->Connected(); });
         if (!connected) {
-            raise(5, port);
+            raise(SearchState::NotOpened, port);
             continue;
         }
-        raise(2, port);
+        raise(SearchState::Asking, port);
         bool answered = false;
         onUi([&] { answered = link->Crea_Invia_Domanda({"ID"}); });
         if (answered) {
@@ -268,15 +266,15 @@ void TCONNECTAPPA::ricercaSuPorte(TCONNECTAPPA* link, const QString& listaPorte)
                 link->FPortaSeriale = port;
             });
         }
-        raise(answered ? 3 : 4, port);
+        raise(answered ? SearchState::Found : SearchState::NoAnswer, port);
         if (answered)
             break;
     }
     onUi([&] {
-        link->fStatoRicercaSeriale = -2;
+        link->setSearchState(SearchState::NotFound);
         if (!found.isEmpty()) {
             link->FCOMPORT->setPortName(prefixedPortName(found));
-            link->fStatoRicercaSeriale = 3;
+            link->setSearchState(SearchState::Found);
         } else {
             link->StopRicerca = true;
         }

@@ -1,6 +1,7 @@
 #include "SerialPortList.h"
 
 #include "Prompter.h"
+#include "RicercaSeriale.h"
 #include "Timebase.h"
 
 #include <QApplication>
@@ -30,8 +31,11 @@ void reportNoPorts()
         request.parent = QApplication::activeWindow();
         prompt(request);
     };
-    // The search worker asks too: message boxes live on the user-interface thread.
-    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+    // The search worker asks too: message boxes live on the user-interface
+    // thread, which the worker reaches through its search's own calls.
+    if (SearchSync* sync = tthreadRicercaSeriale::current())
+        sync->call(show);
+    else if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
         QMetaObject::invokeMethod(QCoreApplication::instance(), show, Qt::BlockingQueuedConnection);
     else
         show();

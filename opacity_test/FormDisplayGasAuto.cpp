@@ -335,7 +335,7 @@ QString TFORMDISPLAYGASAUTO::linkError(const TCONNECTAPPA& link)
     if (!link.MsgErrore.DESCRIZIONE.isEmpty())
         return text(link.MsgErrore.DESCRIZIONE);
     // An instrument error code: composed as the link composes its other errors.
-    if (link.LastError() == 2 && !link.MsgErrore.COMANDO.isEmpty())
+    if (link.LastError() == quint8(LinkError::InstrumentCode) && !link.MsgErrore.COMANDO.isEmpty())
         return text(link.MsgErrore.APPA + "-(" + link.MsgErrore.COMANDO + "): COD "
                     + link.Listadati().value(4));
     return QStringLiteral("Nessuna risposta dal comando");

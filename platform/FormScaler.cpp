@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "LogCategories.h"
+#include "WholeTexts.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -144,6 +145,54 @@ int keepWithin(int oldStart, int oldLength, int oldLimit, int newStart, int newL
     return std::max(0, newLimit - newStart);
 }
 
+// The font step of a control's rule, run once its geometry is set: `before`
+// is its size before the scaling, `after` the size the scaling gave it,
+// `smaller` the smaller multiplier.
+void applyFont(const ScaleRules& rules, QWidget* control, const ControlRule& rule, const QSize& before,
+               const QSize& after, double smaller)
+{
+    try {
+        const FontRule& font = rule.font;
+        switch (font.kind) {
+        case FontRule::Keep:
+            break;
+        case FontRule::ByShape:
+            setFontPixels(control, before.height() < before.width()
+                                       ? roundHalfEven(double(after.height()) * font.heightPercent / 100)
+                                       : roundHalfEven(double(after.width()) * font.widthPercent / 100));
+            break;
+        case FontRule::Fit: {
+            const int height = control->height();
+            const int width = control->width();
+            const QString text = controlText(control);
+            const auto fits = [&] {
+                const QFontMetrics metrics(control->font());
+                return metrics.height() <= height - font.margin
+                    && metrics.horizontalAdvance(text) <= width - font.margin;
+            };
+            int percent = 100;
+            setFontPixels(control, height);
+            while (!fits() && percent > kFitFloorPercent) {
+                percent -= 5;
+                setFontPixels(control, roundHalfEven(double(height) * percent / 100));
+            }
+            if (font.shared && rules.sharedPercent && percent < *rules.sharedPercent)
+                *rules.sharedPercent = percent;
+            break;
+        }
+        case FontRule::Multiply:
+            setFontPixels(control, roundHalfEven(fontPixels(control) * smaller));
+            if (auto* view = qobject_cast<QTableView*>(control); view && font.rowHeight) {
+                QHeaderView* rows = view->verticalHeader();
+                rows->setDefaultSectionSize(std::max(1, roundHalfEven(rows->defaultSectionSize() * smaller)));
+            }
+            break;
+        }
+    } catch (...) {
+        report(rules, errorText(std::current_exception()) + QLatin1Char('-') + nameOf(control));
+    }
+}
+
 void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* rule, const Factors& f,
                   const ParentSizes& parent)
 {
@@ -172,49 +221,8 @@ void scaleControl(const ScaleRules& rules, QWidget* control, const ControlRule* 
         newWidth = control->width();
         newHeight = control->height();
     }
-    if (!rule)
-        return;
-
-    try {
-        const FontRule& font = rule->font;
-        switch (font.kind) {
-        case FontRule::Keep:
-            break;
-        case FontRule::ByShape:
-            setFontPixels(control, old.height() < old.width()
-                                       ? roundHalfEven(double(newHeight) * font.heightPercent / 100)
-                                       : roundHalfEven(double(newWidth) * font.widthPercent / 100));
-            break;
-        case FontRule::Fit: {
-            const int height = control->height();
-            const int width = control->width();
-            const QString text = controlText(control);
-            const auto fits = [&] {
-                const QFontMetrics metrics(control->font());
-                return metrics.height() <= height - font.margin
-                    && metrics.horizontalAdvance(text) <= width - font.margin;
-            };
-            int percent = 100;
-            setFontPixels(control, height);
-            while (!fits() && percent > kFitFloorPercent) {
-                percent -= 5;
-                setFontPixels(control, roundHalfEven(double(height) * percent / 100));
-            }
-            if (font.shared && rules.sharedPercent && percent < *rules.sharedPercent)
-                *rules.sharedPercent = percent;
-            break;
-        }
-        case FontRule::Multiply:
-            setFontPixels(control, roundHalfEven(fontPixels(control) * f.smaller));
-            if (auto* view = qobject_cast<QTableView*>(control); view && font.rowHeight) {
-                QHeaderView* rows = view->verticalHeader();
-                rows->setDefaultSectionSize(std::max(1, roundHalfEven(rows->defaultSectionSize() * f.smaller)));
-            }
-            break;
-        }
-    } catch (...) {
-        report(rules, errorText(std::current_exception()) + QLatin1Char('-') + nameOf(control));
-    }
+    if (rule)
+        applyFont(rules, control, *rule, old.size(), QSize(newWidth, newHeight), f.smaller);
 }
 
 void applySharedPercent(const ScaleRules& rules, QWidget* parent)
@@ -268,17 +276,41 @@ FormScaler::FormScaler(QWidget* form, ScaleRules rules)
     , m_size(form->size())
 {
     form->installEventFilter(this);
+    // The fonts this scaler sets would otherwise cut lists and paths.
+    showTextsWhole(form);
 }
 
 bool FormScaler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != m_form)
+        return false;
     // Qt also sends a resize at the first showing when the size has not changed.
-    if (watched == m_form && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         if (size != m_size)
             guarded([&] { scaleTo(size); });
     }
+    // A form shown at the size it has (its design size among them) is not
+    // scaled, yet it is painted. This comes after the form's own show
+    // handling, which may be what chooses the colours.
+    if (event->type() == QEvent::ShowToParent)
+        guarded([&] { paint(); });
     return false;
+}
+
+void FormScaler::applyFonts()
+{
+    forEachControl(m_rules, m_form, [&](QWidget* w, const ControlRule* rule) {
+        if (rule)
+            applyFont(m_rules, w, *rule, w->size(), w->size(), 1.0);
+    });
+}
+
+void FormScaler::paint()
+{
+    if (!m_rules.paint)
+        return;
+    forEachControl(m_rules, m_form, [&](QWidget* w, const ControlRule*) { m_rules.paint(w); });
 }
 
 void FormScaler::scaleTo(const QSize& proposed)

@@ -57,7 +57,8 @@ struct ScaleRules {
     std::vector<ControlRule> kinds;
     // Controls left alone, children included.
     std::function<bool(const QWidget*)> leftAlone;
-    // Runs on every control, before its geometry, each time the form is scaled.
+    // Runs on every control each time the form is shown, whatever its size,
+    // and before each control's geometry each time the form is scaled.
     std::function<void(QWidget*)> paint;
     // The smallest percentage a shared Fit has needed; only lowered. After every
     // change of size, each shared-Fit control gets that percentage of its height
@@ -74,7 +75,8 @@ inline constexpr int kFitFloorPercent = 5;
 
 // Scales a form on each change of its size, from the size it saw last (the
 // form's size when the scaler is made, normally its design size) to the new
-// one. Owned by the form.
+// one, and paints it at each showing. Its lists open as wide as their items
+// and a path put in a field shows its start (WholeTexts.h). Owned by the form.
 class FormScaler : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +86,11 @@ public:
     // A control that lay within its parent stays within it. A failure on one
     // control goes to the rules' report and the others go on.
     void scaleTo(const QSize& proposed);
+    // Runs the rules' paint on every control.
+    void paint();
+    // Gives every control the font its rule gives at its present size, as a
+    // scaling to that size would: for a form whose design fonts are its rules'.
+    void applyFonts();
 
     QSize lastSize() const { return m_size; }
     const ScaleRules& rules() const { return m_rules; }

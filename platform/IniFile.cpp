@@ -43,16 +43,22 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
 {
     IniFile ini;
     QString section;
-    const QList<QByteArray> rawLines = bytes.split('\n');
-    for (int i = 0; i < rawLines.size(); ++i) {
-        QByteArray raw = rawLines[i];
-        if (i == rawLines.size() - 1 && raw.isEmpty())
-            break;   // the text after the last line end
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    // A value may be megabytes long: each line is copied once, and only its
+    // text up to the first "=" or "]", which decides what the line is, is decoded.
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
         Line line;
-        line.raw = raw;
-        const QString text = cp1252::toUnicode(raw).trimmed();
+        line.raw = bytes.mid(start, end - start);
+        start = next;
+        const qsizetype decisive = qMax(line.raw.indexOf('='), line.raw.indexOf(']'));
+        const QString text = decisive < 0
+            ? QString()
+            : cp1252::toUnicode(QByteArray::fromRawData(line.raw.constData(), decisive + 1)).trimmed();
         if (text.startsWith('[') && text.contains(']')) {
             section = text.mid(1, text.indexOf(']') - 1).trimmed();
             line.isHeader = true;
@@ -142,8 +148,10 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     const int i = findKey(section, key);
     if (i < 0)
         return def;
-    const QString text = cp1252::toUnicode(m_lines[i].raw);
-    const QString value = text.mid(text.indexOf('=') + 1).trimmed();
+    const QByteArray& raw = m_lines[i].raw;
+    const qsizetype from = raw.indexOf('=') + 1;
+    const QString value =
+        cp1252::toUnicode(QByteArray::fromRawData(raw.constData() + from, raw.size() - from)).trimmed();
     // A pair of quotes around the value is not part of it.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
         && value.back() == value.front())

@@ -38,6 +38,21 @@ void LampButton::setPicture(const QString& name, const QPixmap& picture)
     update();
 }
 
+QSize LampButton::pictureSize() const
+{
+    const int side = std::max(0, height() - 2 * kMargin);
+    if (m_picture.isNull() || side == 0)
+        return {};
+    return m_picture.size().scaled(side, side, Qt::KeepAspectRatio);
+}
+
+QRect LampButton::captionArea() const
+{
+    const QSize picture = pictureSize();
+    const int left = picture.isEmpty() ? kMargin + 2 : kMargin + 1 + picture.width() + 4;
+    return QRect(left, 0, width() - left - kMargin, height());
+}
+
 void LampButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -54,17 +69,12 @@ void LampButton::paintEvent(QPaintEvent*)
     p.setBrush(shade);
     p.drawRoundedRect(face, radius, radius);
 
-    const int margin = 3;
-    const int side = std::max(0, height() - 2 * margin);
-    int textLeft = margin + 2;
-    if (!m_picture.isNull() && side > 0) {
-        const QPixmap scaled = m_picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        const int y = (height() - scaled.height()) / 2;
-        p.drawPixmap(margin + 1, y, scaled);
-        textLeft = margin + 1 + scaled.width() + 4;
+    const QSize side = pictureSize();
+    if (!side.isEmpty()) {
+        const QPixmap scaled = m_picture.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap(kMargin + 1, (height() - scaled.height()) / 2, scaled);
     }
     p.setPen(m_fontColor);
     p.setFont(font());
-    p.drawText(QRect(textLeft, 0, width() - textLeft - margin, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               m_caption);
+    p.drawText(captionArea(), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
 }

@@ -32,11 +32,17 @@ public:
     void setPicture(const QString& name, const QPixmap& picture);
 
     QSize sizeHint() const override { return {90, 28}; }
+    // Where the caption is drawn: right of the picture.
+    QRect captionArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kMargin = 3;
+    // The picture's size on the face; empty without one.
+    QSize pictureSize() const;
+
     QString m_caption;
     QColor m_color{192, 192, 192};
     QColor m_fontColor{Qt::white};

@@ -52,6 +52,13 @@ void LbButton::applyModalResult()
         form->setModalResult(m_modalResult);
 }
 
+QRect LbButton::captionArea() const
+{
+    // A caption against an edge keeps clear of the raised border.
+    const int margin = (m_alignment & Qt::AlignHCenter) ? 2 : 6;
+    return rect().adjusted(margin, 2, -margin, -2);
+}
+
 void LbButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -61,10 +68,7 @@ void LbButton::paintEvent(QPaintEvent*)
 
     painter.setFont(font());
     painter.setPen(isEnabled() ? fontColor() : QColor(128, 128, 128));
-    // A caption against an edge keeps clear of the raised border.
-    const int margin = (m_alignment & Qt::AlignHCenter) ? 0 : 6;
-    const QRect area = rect().adjusted(margin, 0, -margin, 0).translated(isDown() ? QPoint(1, 1) : QPoint());
-    painter.drawText(area, int(m_alignment) | Qt::TextShowMnemonic, text());
+    painter.drawText(captionArea().translated(isDown() ? QPoint(1, 1) : QPoint()), textFlags(), text());
 
     if (hasFocus()) {
         QStyleOptionFocusRect option;

@@ -33,6 +33,10 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
+    // Where the caption is drawn (inside the face's edges), and how.
+    QRect captionArea() const;
+    int textFlags() const { return int(m_alignment) | Qt::TextShowMnemonic; }
+
     // The button's own enabled and visibility flags, whatever its parents'.
     bool canClick() const;
 

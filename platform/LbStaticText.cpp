@@ -82,7 +82,7 @@ void LbStaticText::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintLbFace(painter, rect(), color(), lightColor(), m_style);
 
-    const QRect area = rect().adjusted(2, 0, -2, 0);
+    const QRect area = captionArea();
     QFont f = font();
     if (m_autoResizeText && !m_caption.isEmpty()) {
         // Shrink a pixel at a time until the caption fits.

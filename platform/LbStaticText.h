@@ -65,6 +65,9 @@ public:
     void setWordWrap(bool on);
 
     QSize sizeHint() const override;
+    // Where the caption is drawn, and how.
+    QRect captionArea() const { return rect().adjusted(2, 0, -2, 0); }
+    int textFlags() const;
 
 Q_SIGNALS:
     void doubleClicked();
@@ -75,7 +78,6 @@ protected:
     void faceChanged() override { update(); }
 
 private:
-    int textFlags() const;
     QString m_caption;
     Style m_style = Normal;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -89,11 +89,19 @@ public:
 
     bool SendByte(char byte) override
     {
+        // The bytes wait in the port and reach the device together at Flush:
+        // a write per byte would wake the other end once per byte. A line
+        // that has gone shows at the first byte waiting, or else at Flush.
+        if (!Connected() || (m_port->bytesToWrite() == 0 && hungUp()))
+            return false;
+        return m_port->write(&byte, 1) == 1;
+    }
+
+    bool Flush() override
+    {
         if (!Connected())
             return false;
-        // write() only buffers: the byte goes out now, so that a line that
-        // has gone shows here and not one byte later.
-        return m_port->write(&byte, 1) == 1 && m_port->flush();
+        return m_port->bytesToWrite() == 0 || m_port->flush();
     }
 
 protected:

@@ -68,8 +68,12 @@ public:
     // False once the line has gone (a hang-up, an unplugged adapter): the
     // driver then closes the port by itself.
     virtual bool Connected() const = 0;
-    // False when the byte could not be written to the device.
+    // Queues one byte for the device; false when it cannot be written (the
+    // port is closed or its line has gone).
     virtual bool SendByte(char byte) = 0;
+    // Hands the bytes queued so far to the device at once; false when the
+    // device did not take them.
+    virtual bool Flush() { return true; }
 
     // While paused, received data waits in the driver; it is delivered after
     // ContinuePolling. Pauses nest.

@@ -4,6 +4,7 @@
 #include "LbStaticText.h"
 #include "StationState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ bool isPushButton(const QWidget* w) { return qobject_cast<const LbButton*>(w); }
 bool isEdit(const QWidget* w) { return qobject_cast<const QLineEdit*>(w); }
 bool isComboBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w); }
 bool isStringGrid(const QWidget* w) { return qobject_cast<const QTableView*>(w); }
+bool isCheckBox(const QWidget* w) { return qobject_cast<const QCheckBox*>(w); }
 // The numeric panels fit their own labels; the class lives a layer up.
 bool isNumDisplay(const QWidget* w) { return w->inherits("TNumDisplay"); }
 
@@ -96,10 +98,12 @@ ScaleRules mainMenuLayout(TStationState& state)
     return rules;
 }
 
+// A check box's caption is a caption: it takes the captions' rule.
 ScaleRules configurationLayout(const TStationState& state)
 {
     return brandRules(state, ScaleFactors::Percentage, PlaceRounding::Round,
                       {{isStaticText, FontRule::byShape(50, 30)},
+                       {isCheckBox, FontRule::byShape(50, 30)},
                        {isLabeledEdit, FontRule::byShape(65, 30)},
                        {isComboBox, FontRule::byShape(65, 30)},
                        {isEdit, FontRule::byShape(70, 30)}});
@@ -109,6 +113,7 @@ ScaleRules dataEntryLayout(const TStationState& state)
 {
     return brandRules(state, ScaleFactors::Ratio, PlaceRounding::Round,
                       {{isStaticText, FontRule::multiply()},
+                       {isCheckBox, FontRule::multiply()},
                        {isComboBox, FontRule::multiply()},
                        {isEdit, FontRule::multiply()}});
 }

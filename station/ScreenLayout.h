@@ -29,9 +29,10 @@ QString brandLogo(bool alternate);
 // Main menu TFORMINIZIALE: percentages, left and top truncated; its push
 // buttons fitted and brought to the shared TEXTPERMIN (which it lowers).
 ScaleRules mainMenuLayout(TStationState& state);
-// Configuration TFORMCONFIGURAZIONE: percentages, fonts by the shape of each control.
+// Configuration TFORMCONFIGURAZIONE: percentages, fonts by the shape of each
+// control; a check box's caption as a static text's.
 ScaleRules configurationLayout(const TStationState& state);
-// Data entry TFORMINSERIMENTO: ratios, the fonts of texts, combos and edits multiplied.
+// Data entry TFORMINSERIMENTO: ratios, the fonts of texts, check boxes, combos and edits multiplied.
 ScaleRules dataEntryLayout(const TStationState& state);
 // Booking list TFORMDIRVEICOLI: ratios, the fonts of texts and the grid multiplied, the grid's rows too.
 ScaleRules bookingListLayout(const TStationState& state);

@@ -57,13 +57,21 @@ TVersioneModulo LEGGI_VERSIONE(const QString& programFile)
     QFile file(programFile);
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QByteArray content = file.readAll();
+    // A program file is tens of megabytes: read in place where it can be mapped.
+    QByteArray read;
+    QByteArrayView content;
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        content = QByteArrayView(mapped, file.size());
+    } else {
+        read = file.readAll();
+        content = read;
+    }
     const QByteArray tag = stampTag();
     for (qsizetype at = content.indexOf(tag); at >= 0; at = content.indexOf(tag, at + 1)) {
         qsizetype end = at + tag.size();
         while (end < content.size() && (content[end] == '.' || (content[end] >= '0' && content[end] <= '9')))
             ++end;
-        const QList<QByteArray> parts = content.mid(at + tag.size(), end - at - tag.size()).split('.');
+        const QList<QByteArray> parts = content.sliced(at + tag.size(), end - at - tag.size()).toByteArray().split('.');
         int v[4];
         if (parts.size() != 4 || !readField(parts[0], v[0]) || !readField(parts[1], v[1])
             || !readField(parts[2], v[2]) || !readField(parts[3], v[3]))

@@ -100,8 +100,8 @@ QString failureText(const TCONNECTAPPA& link)
         text = link.MsgErrore.DESCRIZIONE;
     if (text.isEmpty()) {
         const QByteArray head = link.Strumento() + "-(" + link.ComandoInCorso() + "): ";
-        text = link.LastError() == 2 ? head + "COD " + link.Listadati().value(4)
-                                     : head + "Nessuna risposta dal comando";
+        text = link.LastError() == quint8(LinkError::InstrumentCode) ? head + "COD " + link.Listadati().value(4)
+                                                                      : head + "Nessuna risposta dal comando";
     }
     return cp1252::toUnicode(text);
 }
@@ -162,7 +162,9 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     m_opaIdentity = {ui->MARCAGAS, ui->MODELLOGAS, ui->NUMSERIEGAS, ui->OMOLOGAZIONEGAS, ui->DATASCADENZAGAS};
     m_rpmIdentity = {ui->MARCARPM, ui->MODELLORPM, ui->NUMSERIERPM, ui->OMOLOGAZIONERPM, ui->DATASCADENZARPM};
 
-    // Looks.
+    // Looks. The captions, check boxes, edits and combo boxes take the fonts
+    // the scaling rules give them at the design size, so that every size
+    // shows the same proportions; push buttons and the blocks' titles keep theirs.
     setFont(pixelFont(12));
     setBackground(this, brandFormColor(false));
     ui->TITOLO->setFont(pixelFont(24, true));
@@ -182,19 +184,16 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
         if (!qobject_cast<QGroupBox*>(child) && !insideComboBox(child))
             child->setFont(pixelFont(12));
     }
-    ui->LbStaticText1->setFont(pixelFont(13, true));
+    for (LbButton* button : {ui->LbButton6, ui->LbButton7, ui->LbButton8, ui->LbButton9})
+        button->setFont(pixelFont(15, true));
+    for (LbButton* button : {ui->LbButton2, ui->LbButton3, ui->LbButton4})
+        button->setFont(pixelFont(12, true));
+    ui->LbStaticText1->setFont(pixelFont(12, true));
     for (LbStaticText* caption : PANELINTESTAZIONE->findChildren<LbStaticText*>())
-        caption->setFont(pixelFont(14, true));
-    ui->LbStaticText2->setFont(pixelFont(18, true));
-    for (QLineEdit* edit : PANELINTESTAZIONE->findChildren<QLineEdit*>())
-        edit->setFont(pixelFont(14));
+        caption->setFont(pixelFont(12, true));
     for (LbButton* button : {ui->LbButton1, ui->LbButton5, OKBTN, ANNULLABTN})
         button->setFont(pixelFont(18, true));
     ui->PANELMODALITAMCTC->hide();
-    // The scaling sets a caption's font from its height alone: one that then
-    // outgrows its box is drawn smaller rather than cut.
-    for (LbStaticText* caption : findChildren<LbStaticText*>())
-        caption->setAutoResizeText(true);
 
     // Handlers.
     connect(ui->LbButton1, &LbButton::clicked, this, guard([this] { LbButton1Click(); }));
@@ -212,7 +211,7 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     connect(OKBTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
 
     // Made at the design size; the maximised showing is its first scaling.
-    new FormScaler(this, configurationLayout(m_state));
+    (new FormScaler(this, configurationLayout(m_state)))->applyFonts();
     setWindowState(Qt::WindowMaximized);
 }
 

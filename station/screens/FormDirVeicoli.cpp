@@ -23,6 +23,9 @@ namespace {
 const QLatin1String kExtension(".ACC");
 const QString kSection = QStringLiteral("DatiLibrettoVeicolo");
 constexpr int kFolderRole = Qt::UserRole;
+// What a cell takes from a booking's value: laying out a value of megabytes
+// held the list up for seconds each time it was drawn.
+constexpr int kCellText = 256;
 
 enum Column { ColKind, ColPlate, ColProtocol, ColMakeModel, ColumnCount };
 
@@ -144,12 +147,12 @@ void appendFolder(QVector<WaitingBooking>& rows, const QString& dir, bool motorc
             || !name.endsWith(kExtension, Qt::CaseInsensitive))
             continue;
         const IniFile booking(entry.filePath());
+        auto cell = [&](const char* key) { return booking.value(kSection, QLatin1String(key)).left(kCellText); };
         WaitingBooking row;
         row.protocol = name.left(name.size() - kExtension.size());
         row.folder = dir;
-        row.plate = booking.value(kSection, QStringLiteral("Targa"));
-        row.makeModel = booking.value(kSection, QStringLiteral("Fabbrica")) + QLatin1Char(' ')
-            + booking.value(kSection, QStringLiteral("Tipo"));
+        row.plate = cell("Targa");
+        row.makeModel = cell("Fabbrica") + QLatin1Char(' ') + cell("Tipo");
         if (motorcycleFolder) {
             row.kind = QStringLiteral("M");
         } else {
@@ -240,7 +243,6 @@ void TFORMDIRVEICOLI::onShow()
     ui->LbStaticText1->setColor(color);
     Aggiorna_Veicoli();
     setColumnWidths();
-    ui->TABACC->setFocus();
 }
 
 void TFORMDIRVEICOLI::Aggiorna_Veicoli()
@@ -261,6 +263,8 @@ void TFORMDIRVEICOLI::Aggiorna_Veicoli()
         grid->setItem(row, ColMakeModel, new QTableWidgetItem(b.makeModel));
     }
     grid->setCurrentCell(0, ColKind);
+    // The arrows and Enter go to the list again, also after a click on "Aggiorna (F1)".
+    grid->setFocus();
 }
 
 void TFORMDIRVEICOLI::OKBTNClick()

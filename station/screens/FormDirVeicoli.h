@@ -14,7 +14,8 @@ namespace Ui {
 class TFORMDIRVEICOLI;
 }
 
-// One waiting booking as the list shows it.
+// One waiting booking as the list shows it. Each value taken from the booking
+// is cut to its first 256 characters; the data entry reads the whole booking.
 struct WaitingBooking {
     QString kind;        // "A" car or lorry, "M" category L vehicle or motorcycle folder
     QString plate;       // "Targa"
@@ -42,7 +43,7 @@ public:
     QString TIPOVEICOLO;   // its tag, "A" or "M"
     QString DIR_ACC;       // the folder it was listed from: read and removed from there
 
-    // Refills the list from the folders.
+    // Refills the list from the folders, selects its first row and gives it the keyboard.
     void Aggiorna_Veicoli();
 
 protected:

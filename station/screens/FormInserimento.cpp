@@ -17,11 +17,16 @@
 #include "ui_FormInserimento.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <stdexcept>
 
 namespace {
@@ -132,8 +137,7 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
         caption->setFontColor(Qt::white);
 
     // The vehicle's boxes take a pick from their list only; the code may show any text.
-    for (QComboBox* box : {ui->CBTIPOVEICOLO, ui->CBCATEGORIA, ui->CBDESCRIZIONEVEICOLO,
-                           ui->CBALIMENTAZIONE1, ui->CBDIRETTIVAEMISSIONE}) {
+    for (QComboBox* box : pickOnlyBoxes()) {
         box->lineEdit()->setReadOnly(true);
         box->lineEdit()->installEventFilter(this);
     }
@@ -338,6 +342,15 @@ void TFORMINSERIMENTO::OKBTNClick()
 {
     // Checked first, so that a bad value stores nothing.
     const quint8 outlets = exhaustOutlets(ui->EDNUMEROSCARICHI->text());
+    // A limit that reads as no number above 0 would decide the verdict on nothing.
+    if (!(VALORE_NUMERICO(ui->EDLIMITEK->text()) > 0)) {
+        showMessage(QStringLiteral("Limite K errato"), this);
+        return;
+    }
+    if (!(VALORE_NUMERICO(ui->EDLIMITETEMPOLIO->text()) > 0)) {
+        showMessage(QStringLiteral("Limite temperatura olio errato"), this);
+        return;
+    }
 
     m_dm.CONFIGURAZIONE->edit();
     m_dm.CONFIGURAZIONESTAMPANTE.setAsString(ui->STAMPANTE->currentText());
@@ -416,6 +429,31 @@ bool TFORMINSERIMENTO::runTestScreen()
     return m_openTestScreen(inputs);
 }
 
+std::array<QComboBox*, 5> TFORMINSERIMENTO::pickOnlyBoxes() const
+{
+    return {ui->CBTIPOVEICOLO, ui->CBCATEGORIA, ui->CBDESCRIZIONEVEICOLO, ui->CBALIMENTAZIONE1,
+            ui->CBDIRETTIVAEMISSIONE};
+}
+
+// A left press on the text of a pick-only box goes to the box as a press on its
+// arrow: the box opens its list and keeps it open over the release, or lets a
+// drag pick an item, as a combo box does. The text itself never sees the press.
+void TFORMINSERIMENTO::pressOnArrow(QComboBox* box, const QMouseEvent* press)
+{
+    if (press->button() != Qt::LeftButton || !box->isEnabled())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).center();
+    QMouseEvent onArrow(QEvent::MouseButtonPress, arrow, box->mapToGlobal(arrow), Qt::LeftButton,
+                        press->buttons(), press->modifiers(), press->pointingDevice());
+    QCoreApplication::sendEvent(box, &onArrow);
+}
+
 bool TFORMINSERIMENTO::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -423,12 +461,10 @@ bool TFORMINSERIMENTO::eventFilter(QObject* watched, QEvent* event)
             if (watched == edit && !static_cast<QKeyEvent*>(event)->text().isEmpty())
                 edit->setProperty(kTypedMark, 1);
     }
-    // A click anywhere on a pick-only box opens its list.
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (QComboBox* box : {ui->CBTIPOVEICOLO, ui->CBCATEGORIA, ui->CBDESCRIZIONEVEICOLO,
-                               ui->CBALIMENTAZIONE1, ui->CBDIRETTIVAEMISSIONE})
-            if (watched == box->lineEdit() && box->isEnabled()) {
-                box->showPopup();
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        for (QComboBox* box : pickOnlyBoxes())
+            if (watched == box->lineEdit()) {
+                pressOnArrow(box, static_cast<QMouseEvent*>(event));
                 return true;
             }
     }
@@ -437,11 +473,12 @@ bool TFORMINSERIMENTO::eventFilter(QObject* watched, QEvent* event)
 
 // Esc cancels this screen, also when pressed on the test screen opened from
 // it (the cancel then takes effect once that screen has closed); the key
-// still reaches its window. No older screen sees any event while this one exists.
+// still reaches its window. Esc on an open list only closes the list. No
+// older screen sees any event while this one exists.
 EventHookHub::Result TFORMINSERIMENTO::ApplicationEvents1Message(QObject*, QEvent* event)
 {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !QApplication::activePopupWidget())
         ui->ANNULLABTN->click();
     return EventHookHub::EndDispatch;
 }

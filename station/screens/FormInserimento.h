@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMouseEvent;
 class TDM;
 struct TStationState;
 
@@ -54,7 +56,9 @@ public:
 
     // The confirmation (OKBTN, F3). Throws when the number of exhaust outlets
     // is no whole number from 0 to 255 (nothing stored), or when the
-    // configuration or the weather file cannot be written.
+    // configuration or the weather file cannot be written. A limit k or oil
+    // temperature limit that reads as no number above 0 is refused with a
+    // message, and nothing is stored.
     void OKBTNClick();
 
     // The booking file's folder, as DIR_ACC or the tag decides it.
@@ -72,6 +76,8 @@ private:
     void CBALIMENTAZIONE1Change();
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
 
+    std::array<QComboBox*, 5> pickOnlyBoxes() const;
+    void pressOnArrow(QComboBox* box, const QMouseEvent* press);
     void fillWeightClassLists(const QString& weightClass);
     void computeLimitK(bool reportBadDate);
     bool isTyped(const QLineEdit* edit) const;

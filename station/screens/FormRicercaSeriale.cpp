@@ -44,13 +44,13 @@ void TFORMRICERCASERIALE::CHANGE(int STATO, const QString& PORTA, const QString&
     Q_UNUSED(BAUDERATE);
     Q_UNUSED(INDIRIZZO);
     QString text;
-    switch (STATO) {
-    case 0: text = QLatin1String("Settaggio porta ") + PORTA + QLatin1String(" in corso..."); break;
-    case 1: text = QLatin1String("Apertura della porta ") + PORTA + QLatin1String(" in corso..."); break;
-    case 2: text = QLatin1String("Ricerca apparecchiatura sulla porta ") + PORTA + QLatin1String(" in corso..."); break;
-    case 3: text = QLatin1String("Apparecchiatura trovata sulla porta ") + PORTA; break;
-    case 4: text = QLatin1String("Apparecchiatura non trovata sulla porta ") + PORTA; break;
-    case 5: text = QLatin1String("Apertura della ") + PORTA + QLatin1String(" non riusita"); break;
+    switch (SearchState(STATO)) {
+    case SearchState::SettingUp: text = QLatin1String("Settaggio porta ") + PORTA + QLatin1String(" in corso..."); break;
+    case SearchState::Opening: text = QLatin1String("Apertura della porta ") + PORTA + QLatin1String(" in corso..."); break;
+    case SearchState::Asking: text = QLatin1String("Ricerca apparecchiatura sulla porta ") + PORTA + QLatin1String(" in corso..."); break;
+    case SearchState::Found: text = QLatin1String("Apparecchiatura trovata sulla porta ") + PORTA; break;
+    case SearchState::NoAnswer: text = QLatin1String("Apparecchiatura non trovata sulla porta ") + PORTA; break;
+    case SearchState::NotOpened: text = QLatin1String("Apertura della ") + PORTA + QLatin1String(" non riusita"); break;
     default: return;
     }
     TESTO->setText(text);

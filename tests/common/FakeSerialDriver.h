@@ -17,6 +17,7 @@ public:
     void Disconnect() override { m_open = false; }
     bool Connected() const override { return m_open; }
     bool SendByte(char byte) override;
+    bool Flush() override { return m_open && !failFlush; }
 
     // Feeds a chunk as if received; it waits while polling is paused.
     void receive(const QByteArray& chunk);
@@ -26,6 +27,7 @@ public:
     // Switches.
     bool failConnect = false;
     int failSendAttempt = 0;        // the byte write with this number (1-based, from the start) fails
+    bool failFlush = false;         // the device takes no bytes handed over
     QList<LineSetting> refuse;      // settings the device does not take
 
     // The settings the device was given at the last opening.

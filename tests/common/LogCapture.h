@@ -22,25 +22,19 @@ public:
     // The lines of one category, from warnings up.
     QStringList warnings(const char* category) const
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        QStringList out;
-        for (const Entry& e : m_entries) {
-            if (e.category == QLatin1String(category) && e.type != QtDebugMsg && e.type != QtInfoMsg)
-                out << e.message;
-        }
-        return out;
+        return select(category, [](QtMsgType type) { return type != QtDebugMsg && type != QtInfoMsg; });
     }
 
     // Every line of one category, whatever its level.
     QStringList messages(const char* category) const
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        QStringList out;
-        for (const Entry& e : m_entries) {
-            if (e.category == QLatin1String(category))
-                out << e.message;
-        }
-        return out;
+        return select(category, [](QtMsgType) { return true; });
+    }
+
+    // The lines of one category at one level.
+    QStringList lines(const char* category, QtMsgType level) const
+    {
+        return select(category, [level](QtMsgType type) { return type == level; });
     }
 
 private:
@@ -49,6 +43,17 @@ private:
         QtMsgType type;
         QString message;
     };
+    template <typename Level>
+    QStringList select(const char* category, Level wanted) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        QStringList out;
+        for (const Entry& e : m_entries) {
+            if (e.category == QLatin1String(category) && wanted(e.type))
+                out << e.message;
+        }
+        return out;
+    }
     static LogCapture*& current()
     {
         static LogCapture* capture = nullptr;
@@ -66,4 +71,13 @@ private:
     QtMessageHandler m_previous;
     mutable std::mutex m_lock;
     QList<Entry> m_entries;
+};
+
+// Logging rules for its lifetime, e.g. "kestrova.link.debug=true".
+class ScopedLogRules {
+public:
+    explicit ScopedLogRules(const QString& rules) { QLoggingCategory::setFilterRules(rules); }
+    ~ScopedLogRules() { QLoggingCategory::setFilterRules(QString()); }
+    ScopedLogRules(const ScopedLogRules&) = delete;
+    ScopedLogRules& operator=(const ScopedLogRules&) = delete;
 };

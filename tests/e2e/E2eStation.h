@@ -10,6 +10,7 @@
 #include "../opacity_test/LockstepTimebase.h"
 #include "../opacity_test/TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FormDirVeicoli.h"
@@ -22,6 +23,7 @@
 #include "LbButton.h"
 #include "LbStaticText.h"
 #include "ModalForm.h"
+#include "Preconditions.h"
 #include "Prompter.h"
 #include "ResultFile.h"
 #include "ScreenOpeners.h"
@@ -366,7 +368,7 @@ public:
         QDir().mkpath(pdfDir());
         m_whyNot = installStation(m_programDir);
         if (m_whyNot.isEmpty() && !(opa.start() && rpm.start()))
-            m_whyNot = QStringLiteral("no pseudo-terminal can be made here");
+            m_whyNot = QString::fromLatin1(kestrova_test::kNoPseudoTerminal);
         if (!m_whyNot.isEmpty())
             return;
         m_cwd = std::make_unique<ScopedCurrentDir>(m_programDir);
@@ -494,7 +496,7 @@ private:
 
 #define E2E_STATION_OR_SKIP(s)                                                                               \
     if (!(s).whyNot().isEmpty())                                                                             \
-    QSKIP(qPrintable((s).whyNot()))
+    QSKIP_UNLESS_REQUIRED(qPrintable((s).whyNot()))
 
 // ---- steps of the road ----
 

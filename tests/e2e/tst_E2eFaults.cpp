@@ -5,14 +5,13 @@
 #include "E2eStation.h"
 
 #include "FormInserimentoGiri.h"
+#include "PrivateMounts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <cerrno>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 
 using namespace e2e;
 
@@ -21,52 +20,6 @@ Q_DECLARE_METATYPE(InstrumentSim::Babble)
 namespace {
 
 const QString kNoAnswer = QStringLiteral("Nessuna risposta dal comando");
-
-// Why this process cannot make mounts of its own; empty when it can.
-QString g_mountsRefused;
-
-// Mounts made from here on stay inside this process and end with it.
-// Called first thing, before any thread exists.
-QString enterPrivateMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("no mount namespace of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("mounts cannot be made private (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    return QString();
-}
-
-// A mount over a folder for the scope: a read-only view of the folder, or a
-// small tmpfs in its place.
-class ScopedMount {
-public:
-    static std::unique_ptr<ScopedMount> readOnly(const QString& folder)
-    {
-        const QByteArray path = QFile::encodeName(folder);
-        if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return nullptr;
-        auto scoped = std::unique_ptr<ScopedMount>(new ScopedMount(path));
-        if (mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            return nullptr;
-        return scoped;
-    }
-    static std::unique_ptr<ScopedMount> tmpfs(const QString& folder, int kib)
-    {
-        const QByteArray path = QFile::encodeName(folder);
-        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
-        if (mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) != 0)
-            return nullptr;
-        return std::unique_ptr<ScopedMount>(new ScopedMount(path));
-    }
-    ~ScopedMount() { umount2(m_path.constData(), MNT_DETACH); }
-
-private:
-    explicit ScopedMount(QByteArray path)
-        : m_path(std::move(path))
-    {
-    }
-    QByteArray m_path;
-};
 
 // Fills a folder's file system to the last byte.
 bool fill(const QString& file)
@@ -154,7 +107,7 @@ void TestE2eFaults::opacimeterSilentMidTest()
                   shownAtTheFault = s.messages;
                   QVERIFY(child<QWidget>(screen, "PANELRIEPILOGO")->isHidden());
                   QVERIFY(!screen.provaopaterminata);
-                  checkBookingKept(s);
+                  CHECKED(checkBookingKept(s));
                   // The opacimeter answers again; the operator starts anew.
                   mend(s.opa);
                   pressKey(Qt::Key_F5);
@@ -168,7 +121,7 @@ void TestE2eFaults::opacimeterSilentMidTest()
     QVERIFY(s.clock.timesShown(QStringLiteral("PROVA INTERROTTA")) == 1);
     QCOMPARE(verdict, QStringLiteral("POSITIVO"));
     QCOMPARE(s.messages, shownAtTheFault);
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 }
 
 // The counter falls silent, or babbles (line noise, or frames the link
@@ -237,7 +190,7 @@ void TestE2eFaults::counterSilentOrBabblesMidTest()
     QCOMPARE(delivered["ValoreK1"], QStringLiteral("2.00"));
     QCOMPARE(delivered["ValoreK2"], QStringLiteral("2.50"));
     QCOMPARE(delivered["ValoreK3"], QStringLiteral("2.40"));
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 
     // The menu takes the next key: the list holds only the other booking.
     s.op.then("the other booking alone", [] { return bookingListShowing({kOtherProtocol}) != nullptr; },
@@ -270,7 +223,7 @@ void TestE2eFaults::opacimeterBabblesMidTest()
     QVERIFY2(s.op.finished(), qPrintable(s.op.trouble()));
     QVERIFY(!shownAtTheFault.isEmpty());
     QCOMPARE(shownAtTheFault, QStringList(shownAtTheFault.size(), kNoAnswer));
-    checkBookingKept(s);
+    CHECKED(checkBookingKept(s));
     QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
 
     // The menu takes the next key, and the booking is in the list again.
@@ -298,13 +251,15 @@ void TestE2eFaults::outputFolderFaultAtHandOver_data()
 void TestE2eFaults::outputFolderFaultAtHandOver()
 {
     QFETCH(QString, fault);
-    const bool mounted = fault == QLatin1String("read-only") || fault == QLatin1String("full");
-    if (mounted && !g_mountsRefused.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("a ") + fault + QStringLiteral(" folder needs a mount: ") + g_mountsRefused));
+    if (fault == QLatin1String("read-only") && !ReadOnlyFolder::whyNotHere().isEmpty())
+        QSKIP_UNLESS_REQUIRED(qPrintable(ReadOnlyFolder::whyNotHere()));
+    if (fault == QLatin1String("full") && !mountsRefused().isEmpty())
+        QSKIP_UNLESS_REQUIRED(qPrintable(QStringLiteral("a full folder needs a mount: ") + mountsRefused()));
     Station s;
     E2E_STATION_OR_SKIP(s);
     const QString out = s.outputDir();
 
+    std::unique_ptr<ReadOnlyFolder> readOnly;
     std::unique_ptr<ScopedMount> mount;
     const QString filler = out + QLatin1String("/filler");
     auto breakFolder = [&] {
@@ -315,8 +270,8 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
                 QVERIFY(placeholder.open(QIODevice::WriteOnly));
             }
         } else if (fault == QLatin1String("read-only")) {
-            mount = ScopedMount::readOnly(out);
-            QVERIFY2(mount, strerror(errno));
+            readOnly = std::make_unique<ReadOnlyFolder>(out);
+            QVERIFY2(readOnly->whyNot().isEmpty(), qPrintable(readOnly->whyNot()));
         } else {
             mount = ScopedMount::tmpfs(out, 16);
             QVERIFY2(mount, strerror(errno));
@@ -328,7 +283,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
             QFile::remove(out);
             QVERIFY(QDir().mkpath(out));
         } else if (fault == QLatin1String("read-only")) {
-            mount.reset();
+            readOnly.reset();
         } else {
             QVERIFY(QFile::remove(filler));
             QFile::remove(filler + QLatin1String("-rest"));
@@ -342,7 +297,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
     upToTheTest(s.op);
     s.op.then("summary", [] { return summaryShown() != nullptr; },
               [&] {
-                  breakFolder();
+                  CHECKED(breakFolder());
                   pressKey(Qt::Key_F4);
                   shownAtTheFault = s.messages;
                   summaryStillShown = summaryShown() != nullptr;
@@ -350,7 +305,7 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
                   if (QFileInfo(out).isDir())
                       leftInTheFolder = filesIn(out);
                   QCOMPARE(Result(s.resultFile())["Esito"], QStringLiteral("R"));
-                  mendFolder();
+                  CHECKED(mendFolder());
                   pressKey(Qt::Key_F4);
               });
     s.op.start();
@@ -366,12 +321,11 @@ void TestE2eFaults::outputFolderFaultAtHandOver()
     QCOMPARE(s.messages, shownAtTheFault);
     QCOMPARE(resultsIn(out), QStringList{kProtocol + QLatin1String(".opa")});
     QCOMPARE(fileBytes(s.deliveredFile()), fileBytes(s.resultFile()));
-    checkDeliveredInTheEnd(s);
+    CHECKED(checkDeliveredInTheEnd(s));
 }
 
 int main(int argc, char** argv)
 {
-    g_mountsRefused = enterPrivateMountNamespace();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestE2eFaults test;

@@ -100,14 +100,14 @@ void TestE2eKilled::killedAsTheCopyTakesItsName()
     E2E_STATION_OR_SKIP(s);
 
     const Run killed = runProgram(s, kHandOver, s.deliveredFile());
-    checkKilled(killed, s.deliveredFile());
+    CHECKED(checkKilled(killed, s.deliveredFile()));
     QCOMPARE(killed.trace.mid(0, 2), QStringList({"TFORMINSERIMENTO " + kPlate, "TFORMDISPLAYGASAUTO"}));
     // The result was written whole in the program folder; no result reached the output folder.
     QCOMPARE(Result(s.resultFile()).keyCount(), 36);
     QCOMPARE(resultsIn(s.outputDir()), QStringList());
     QCOMPARE(fileBytes(s.bookingFile()), s.booking);
 
-    checkRestartHandsOver(s);
+    CHECKED(checkRestartHandsOver(s));
 }
 
 void TestE2eKilled::killedAsTheBookingGoes()
@@ -116,7 +116,7 @@ void TestE2eKilled::killedAsTheBookingGoes()
     E2E_STATION_OR_SKIP(s);
 
     const Run killed = runProgram(s, kHandOver, s.bookingFile());
-    checkKilled(killed, s.bookingFile());
+    CHECKED(checkKilled(killed, s.bookingFile()));
     // The copy is whole, and the booking is still there.
     QCOMPARE(resultsIn(s.outputDir()), QStringList{kProtocol + QLatin1String(".opa")});
     QCOMPARE(fileBytes(s.deliveredFile()), fileBytes(s.resultFile()));
@@ -124,7 +124,7 @@ void TestE2eKilled::killedAsTheBookingGoes()
     QCOMPARE(fileBytes(s.bookingFile()), s.booking);
 
     // Found again; the copy of the same name is replaced.
-    checkRestartHandsOver(s);
+    CHECKED(checkRestartHandsOver(s));
 }
 
 QTEST_MAIN(TestE2eKilled)

@@ -128,12 +128,12 @@ void TestE2eRoads::officialTest()
     s.op.start();
     pressKey(Qt::Key_F2);
 
-    checkQuietRoad(s);
+    CHECKED(checkQuietRoad(s));
     QCOMPARE(s.op.taken.size(), 4);
-    checkDelivered(s, summary, limit);
+    CHECKED(checkDelivered(s, summary, limit));
     QCOMPARE(s.clock.showings(), 1);
     QVERIFY(s.menu().PROTOCOLLO == kProtocol);
-    checkMenuTakesKeys(s);
+    CHECKED(checkMenuTakesKeys(s));
 }
 
 // "Visualizza elenco a fine prova": after a finished test the booking list
@@ -155,9 +155,9 @@ void TestE2eRoads::officialTestBackToTheBookingList()
     s.op.start();
     pressKey(Qt::Key_F2);
 
-    checkQuietRoad(s);
-    checkDelivered(s, summary, limit);
-    checkMenuTakesKeys(s);
+    CHECKED(checkQuietRoad(s));
+    CHECKED(checkDelivered(s, summary, limit));
+    CHECKED(checkMenuTakesKeys(s));
 }
 
 // A free test: "[F2] Salva" writes the program folder's result file; leaving
@@ -187,7 +187,7 @@ void TestE2eRoads::freeTest()
     s.op.start();
     pressKey(Qt::Key_F1);
 
-    checkQuietRoad(s);
+    CHECKED(checkQuietRoad(s));
     QVERIFY(absentBeforeSave);
     QVERIFY(writtenBySave);
     const Result written(s.resultFile());
@@ -200,7 +200,7 @@ void TestE2eRoads::freeTest()
     QCOMPARE(filesIn(s.pdfDir()), QStringList());
     QCOMPARE(fileBytes(s.bookingFile()), s.booking);
     QVERIFY(QFileInfo::exists(s.bookingFile(kOtherProtocol)));
-    checkMenuTakesKeys(s);
+    CHECKED(checkMenuTakesKeys(s));
 }
 
 // Started by the line software on one booking: the data-entry screen at
@@ -218,13 +218,13 @@ void TestE2eRoads::commandLineStart()
     QTRY_VERIFY_WITH_TIMEOUT(s.op.finished() || !s.op.stuck.isEmpty(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(s.menuInFront(), 5000);
 
-    checkQuietRoad(s);
+    CHECKED(checkQuietRoad(s));
     QVERIFY(s.menu().PROVAUFFICIALE);
     QCOMPARE(s.menu().PROTOCOLLO, kProtocol);
     QVERIFY(!s.op.taken.contains(QStringLiteral("booking list")));
-    checkDelivered(s, summary, limit);
+    CHECKED(checkDelivered(s, summary, limit));
     QCOMPARE(s.menu().TITOLO->caption(), QStringLiteral("OPAREG-1"));
-    checkMenuTakesKeys(s);
+    CHECKED(checkMenuTakesKeys(s));
 }
 
 QTEST_MAIN(TestE2eRoads)

@@ -1,4 +1,5 @@
 #include "FakeLink.h"
+#include "LogCapture.h"
 #include "RsaTestKey.h"
 #include "SessionCrypto.h"
 #include "station_database.h"
@@ -207,6 +208,8 @@ TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
     ScopedCurrentDir inDir(dir.path());   // where the link writes its logs
     link->setCreaLog(true);
     link->setVersioneMctc(200);
+    LogCapture diagnostics;
+    const ScopedLogRules rules(QStringLiteral("kestrova.link.debug=true"));
     // The HASH reaches the raw log in pieces.
     const QByteArray tg = mctc::frame({"OPA", "1", "TG", "00001", "01012012", "OM123", kHash});
     port->onRequest = [this, tg](const QByteArray&) {
@@ -222,7 +225,8 @@ TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray logs = read("OPA.log") + read("COM.log");
+    const QByteArray logs = read("OPA.log") + read("COM.log")
+        + diagnostics.lines("kestrova.link", QtDebugMsg).join('\n').toLatin1();
 
     ASSERT_TRUE(exchanged);
     ASSERT_TRUE(next);
@@ -230,6 +234,7 @@ TEST_F(LinkCryptoTest, NoLogKeepsTheHashTheKeyIsTakenFrom)
     EXPECT_FALSE(key.isEmpty());
     EXPECT_TRUE(logs.contains("Risposta: "));
     EXPECT_TRUE(logs.contains("NOMECAMPO:HASH"));
+    EXPECT_TRUE(logs.contains("OPA on COM3: answer [STX] OPA [ETB] 1 [ETB] TG"));
     for (int i = 0; i + 6 <= kHash.size(); ++i)
         EXPECT_FALSE(logs.contains(kHash.mid(i, 6))) << kHash.mid(i, 6).constData();
     // Other exchanges are logged as they come.

@@ -3,6 +3,7 @@
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
 #include "LogCapture.h"
+#include "Preconditions.h"
 #include "Timebase.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +45,21 @@ public:
         if (m_master >= 0)
             ::close(m_master);
         m_master = -1;
+    }
+    // The bytes that reach this end within a second, up to n of them; no
+    // event is processed meanwhile.
+    QByteArray read(int n) const
+    {
+        QByteArray got;
+        pollfd line{m_master, POLLIN, 0};
+        char buffer[256];
+        while (got.size() < n && ::poll(&line, 1, 1000) > 0) {
+            const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            got.append(buffer, count);
+        }
+        return got;
     }
     // The line's settings as the system holds them.
     bool lineSettings(termios& tio) const
@@ -80,7 +97,7 @@ protected:
     void SetUp() override
     {
         if (!sim.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         link.setStrumento("OPA");
         link.setMilliSecTimeOut(300);
         link.Setta_porta(sim.portPath(), 9600);
@@ -222,7 +239,7 @@ protected:
     void SetUp() override
     {
         if (!pty.made())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         link.setStrumento("OPA");
         link.Setta_porta(pty.path(), 9600);
         link.onErrore = [this](TCONNECTAPPA*, const QByteArray& text, quint8 type) {
@@ -328,7 +345,7 @@ TEST(LinkOverPtyFreed, LinkFreedByItsOwnAnswerHandler)
 {
     InstrumentSim sim("OPA");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto* link = new TCONNECTAPPA;
     link->setStrumento("OPA");
     link->setMilliSecTimeOut(2000);
@@ -362,7 +379,7 @@ TEST(LinkOverPtyValidated, TheSimulatorsAnswersPassValidation)
         SCOPED_TRACE(kind.constData());
         InstrumentSim sim(kind);
         if (!sim.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         TCONNECTAPPA link;
         link.setStrumento(kind);
         link.setVerificaComando(true);
@@ -385,7 +402,7 @@ TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
 {
     InstrumentSim sim("OPA");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     InstrumentSim::Script s;
     s.garbage = QByteArray(1 << 20, 'x');   // far more than the line holds
     sim.setScript(s);
@@ -401,11 +418,26 @@ TEST(InstrumentSimTest, StopsWhileNobodyReadsItsAnswer)
     sim.stop();
 }
 
+TEST(SerialDriverOverPty, BytesSentReachTheLineAtFlush)
+{
+    PtyPair pty;
+    if (!pty.made())
+        GTEST_SKIP() << "no pseudo-terminal can be made here";
+    auto driver = createSerialDriver();
+    driver->setPortName(prefixedPortName(pty.path()));
+    ASSERT_TRUE(driver->Connect());
+    const QByteArray request = mctc::frame({"OPA", "1", "ID"});
+    for (const char b : request)
+        ASSERT_TRUE(driver->SendByte(b));
+    ASSERT_TRUE(driver->Flush());
+    EXPECT_EQ(pty.read(int(request.size())).toHex(' '), request.toHex(' '));
+}
+
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)
 {
     InstrumentSim sim("RPM");
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto driver = createSerialDriver();
     driver->setPortName("\\\\.\\" + sim.portPath());
     // A pseudo-terminal has no modem lines: setting DTR and RTS fails there.

@@ -336,15 +336,40 @@ TEST_F(LinkTest, MaxTentativiZeroWritesOnceAndCountsAnAnswerThatCame)
 
 TEST_F(LinkTest, FailedFirstWriteIsReportedAsSuch)
 {
-    InTempFolder folder;
-    link->setCreaLog(true);
-    port->failSendAttempt = 1;
-    EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
-    EXPECT_EQ(events, QStringList({"sending", "onErrore"}));
-    EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
-    EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
-    EXPECT_EQ(errorTypes, std::vector<int>({1}));
-    EXPECT_FALSE(folder.read("OPA.log").contains("Domanda"));
+    struct Case {
+        const char* name;
+        int failSendAttempt;
+        bool failFlush;
+    } cases[] = {{"a byte refused", 1, false}, {"the request refused when handed over", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempFolder folder;
+        link->setCreaLog(true);
+        port->sendAttempts = 0;
+        port->failSendAttempt = c.failSendAttempt;
+        port->failFlush = c.failFlush;
+        events.clear();
+        errors.clear();
+        errorTypes.clear();
+        EXPECT_FALSE(link->Crea_Invia_Domanda({"ST"}));
+        EXPECT_EQ(events, QStringList({"sending", "onErrore"}));
+        EXPECT_EQ(link->MessageError(), "Errore durante l'invio sulla porta \\\\.\\COM3");
+        EXPECT_EQ(errors, QByteArrayList({"OPA-(ST): Errore durante l'invio sulla porta \\\\.\\COM3"}));
+        EXPECT_EQ(errorTypes, std::vector<int>({1}));
+        EXPECT_FALSE(folder.read("OPA.log").contains("Domanda"));
+    }
+}
+
+TEST_F(LinkTest, DebugLinesTellEachRequestResendAndAnswer)
+{
+    LogCapture log;
+    const ScopedLogRules rules(QStringLiteral("kestrova.link.debug=true"));
+    answerRequest(2, answer({"OPA", "1", "AZ"}));
+    ASSERT_TRUE(link->Crea_Invia_Domanda({"AZ"}));
+    const QString frame = QStringLiteral("[STX] OPA [ETB] 1 [ETB] AZDA  [ETX]");
+    EXPECT_EQ(log.lines("kestrova.link", QtDebugMsg),
+              QStringList({"OPA on COM3: request " + frame, "OPA on COM3: no answer in 1000 ms, resend 1 of 3",
+                           "OPA on COM3: request " + frame, "OPA on COM3: answer " + frame}));
 }
 
 TEST_F(LinkTest, FailedResendEndsTheWaitWithTheWriteError)

@@ -3,6 +3,7 @@
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
 #include "LogCapture.h"
+#include "Preconditions.h"
 #include "Prompter.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         if (!silent.start() || !opacimeter.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         InstrumentSim::Script quiet;
         quiet.silent = true;
         silent.setScript(quiet);

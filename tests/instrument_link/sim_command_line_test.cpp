@@ -1,5 +1,6 @@
 // The simulator program's command line, and the instruments it starts.
 #include "LibMctcNet.h"
+#include "Preconditions.h"
 #include "SimCommandLine.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(SimRigTest, PlaysBothInstrumentsOnOneEngineAndPrintsBothPaths)
     ASSERT_TRUE(line) << error.toStdString();
     SimRig rig(*line);
     if (!rig.start())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     const QStringList lines = rig.describe();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "OPA " + rig.opacimeter()->portPath());

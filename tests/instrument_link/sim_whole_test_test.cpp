@@ -2,6 +2,7 @@
 // spoken to by the link over pseudo-terminals, on the simulator's manual clock.
 #include "InstrumentSim.h"
 #include "LibMctcNet.h"
+#include "Preconditions.h"
 #include "SimEngine.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         opacimeter.followEngine(engine, statusScript);
         counter.followEngine(engine);
         if (!opacimeter.start() || !counter.start())
-            GTEST_SKIP() << "no pseudo-terminal can be made here";
+            GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
         connect(opa, "OPA", opacimeter);
         connect(rpm, "RPM", counter);
         // Everything the counter says passes the version-100 tables.

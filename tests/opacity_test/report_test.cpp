@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "ErrorGuard.h"
+#include "Preconditions.h"
 #include "ResultTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ protected:
     void SetUp() override
     {
         if (tool("pdftotext").isEmpty() || tool("pdfinfo").isEmpty())
-            GTEST_SKIP() << "poppler-utils is not installed (scripts/install-deps installs it)";
+            GTEST_SKIP_UNLESS_REQUIRED("poppler-utils is not installed (scripts/install-deps installs it)");
     }
     QString pdfDir() const { return m_folders.path("pdf"); }
     QString pdf(const QString& name) const { return QDir(pdfDir()).filePath(name); }

@@ -1,11 +1,11 @@
 #include "ResultFile.h"
 
 #include "IniFile.h"
+#include "Preconditions.h"
+#include "PrivateMounts.h"
 #include "ResultTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace result_test;
 
@@ -317,11 +317,12 @@ TEST_F(HandOver, OutputThatCannotBeWrittenKeepsTheBooking)
 
 TEST_F(HandOver, ReadOnlyOutputKeepsTheBooking)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind root";
-    QFile::setPermissions(state().MCTC_DIR_OUT_OPA, QFile::ReadOwner | QFile::ExeOwner);
+    if (!ReadOnlyFolder::whyNotHere().isEmpty())
+        GTEST_SKIP_UNLESS_REQUIRED(qPrintable(ReadOnlyFolder::whyNotHere()));
+    ReadOnlyFolder readOnly(state().MCTC_DIR_OUT_OPA);
+    ASSERT_EQ(readOnly.whyNot(), QString());
     EXPECT_FALSE(handOver());
-    QFile::setPermissions(state().MCTC_DIR_OUT_OPA, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly.makeWritable();
     EXPECT_EQ(m_prompts.texts, QStringList{"Impossibile creare referto"});
     EXPECT_TRUE(QFileInfo::exists(booking()));
     EXPECT_FALSE(QFileInfo::exists(copy()));

@@ -2,6 +2,7 @@
 // readers the test sequence calls, against the simulated instruments.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DialGauge.h"
 #include "LampButton.h"
 #include "LbStaticText.h"
@@ -9,16 +10,17 @@
 #include "LibMctcNet.h"
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 
 #include <QComboBox>
 #include <QFile>
 
 namespace {
 
-#define REQUIRE_SIMS(s)                                            \
-    do {                                                           \
-        if (!(s).ready())                                          \
-            QSKIP("no pseudo-terminal can be made here");          \
+#define REQUIRE_SIMS(s)                                                \
+    do {                                                               \
+        if (!(s).ready())                                              \
+            QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);   \
     } while (false)
 
 QString message(QWidget& screen)
@@ -189,9 +191,10 @@ void TestFormDisplayGasAuto::bothInstrumentsConnect()
     s.rpm.setValues(counter);
     s.opa.setAnswer("@RD", batteryAnswer("12000"));
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
-    compareIdentity(screen->DATIOPACIMENTRO, s.opa.values());
-    compareIdentity(screen->DATICONTAGIRI, counter);
+    CHECKED(compareIdentity(screen->DATIOPACIMENTRO, s.opa.values()));
+    CHECKED(compareIdentity(screen->DATICONTAGIRI, counter));
     QVERIFY(startEnabled(*screen));
     QCOMPARE(message(*screen), QStringLiteral("Premere START o F5 per iniziare"));
     QCOMPARE(lampsShown(*screen), QStringList({"TXOPA", "RXOPA", "TXRPM", "RXRPM"}));
@@ -223,6 +226,7 @@ void TestFormDisplayGasAuto::silentCounterSwitchesToManual()
     REQUIRE_SIMS(s);
     silence(s.rpm);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     QCOMPARE(combo(*screen), QStringLiteral("MANUALE"));
     QCOMPARE(engineSpeedTag(*screen), 1);
@@ -259,6 +263,7 @@ void TestFormDisplayGasAuto::failedOpacimeterLeavesOnlyEsc()
     script.nak = nak;
     s.opa.setScript(script);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     QCOMPARE(s.messages, QStringList({shown}));
     QVERIFY(!startEnabled(*screen));
@@ -275,7 +280,7 @@ void TestFormDisplayGasAuto::portThatDoesNotOpenIsNamed()
     s.addRow("OPA", QStringLiteral("/nonexistent/ttyS9"));
     auto screen = s.makeScreen();
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QCOMPARE(s.messages.size(), 1);
     QVERIFY2(s.messages[0].startsWith(QLatin1String("Impossibile aprire la porta")), qPrintable(s.messages[0]));
@@ -292,7 +297,7 @@ void TestFormDisplayGasAuto::noOpacimeterRow()
     s.addRow("opa", s.opa.portPath());   // the kind is matched exactly
     auto screen = s.makeScreen();
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QCOMPARE(s.messages, QStringList({"Nessun Opacimetro configurato"}));
     QVERIFY(!startEnabled(*screen));
@@ -307,7 +312,7 @@ void TestFormDisplayGasAuto::noCounterRow()
     s.addRow("OPA", s.opa.portPath());
     auto screen = s.makeScreen();
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QCOMPARE(s.messages, QStringList({"Nessun Contagiri configurato"}));
     QVERIFY(!startEnabled(*screen));
@@ -324,7 +329,7 @@ void TestFormDisplayGasAuto::internalEngineSpeed()
     auto screen = s.makeScreen();
     screen->contagiriinterno = true;
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QVERIFY(s.messages.isEmpty());
     QVERIFY(startEnabled(*screen));
@@ -351,6 +356,7 @@ void TestFormDisplayGasAuto::emptyExpiryInTheAnswers()
         sim->setValues(v);
     }
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     QCOMPARE(screen->DATIOPACIMENTRO.DATASCADENZA, 0.0);   // the zero date
     QCOMPARE(screen->DATICONTAGIRI.DATASCADENZA, dateValue(QDate(2014, 3, 5)));   // the register's
@@ -370,6 +376,7 @@ void TestFormDisplayGasAuto::pickingAutomaticReconnectsTheCounter()
     REQUIRE_SIMS(s);
     silence(s.rpm);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
     QCOMPARE(combo(*screen), QStringLiteral("MANUALE"));
     const TDATIAPPA registerIdentity = screen->DATICONTAGIRI;
 
@@ -423,7 +430,7 @@ void TestFormDisplayGasAuto::batteryFromTheOpacimeter()
     s.addRow("OPA", s.opa.portPath());
     auto screen = s.makeScreen();
     screen->contagiriinterno = true;
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     s.opa.setAnswer("@RD", batteryAnswer(millivolts));
     screen->LEGGISTATOOPACIMETRO();
@@ -456,6 +463,7 @@ void TestFormDisplayGasAuto::oilTemperature()
     s.setModContagiri(device);
     s.rpm.setAnswer(command, answer);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     QString tempOlio;
     QVERIFY(screen->VALORI_TEMPERATURA(tempOlio));
@@ -481,6 +489,7 @@ void TestFormDisplayGasAuto::unknownOilDeviceAsksNothing()
     REQUIRE_SIMS(s);
     s.setModContagiri(device);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
     const int requests = s.rpm.requestCount();
 
     QString tempOlio = QStringLiteral("unchanged");
@@ -497,6 +506,7 @@ void TestFormDisplayGasAuto::engineSpeedFromTheCounter()
     v.MISURA = "0850";
     s.rpm.setValues(v);
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     QString giri;
     QVERIFY(screen->VALORI_CONTAGIRI(giri));
@@ -545,13 +555,20 @@ void TestFormDisplayGasAuto::lampsFollowTheLinks()
     auto* target = child<LampButton>(*screen, qPrintable(lamp));
     target->setPicture(other, QPixmap());
 
-    void (TFORMDISPLAYGASAUTO::*const handlers[])() = {
-        &TFORMDISPLAYGASAUTO::CONNECTOPACommandSending, &TFORMDISPLAYGASAUTO::CONNECTOPACommandSend,
-        &TFORMDISPLAYGASAUTO::CONNECTOPAComReceiveData, &TFORMDISPLAYGASAUTO::CONNECTOPACommandReceive,
-        &TFORMDISPLAYGASAUTO::CONNECTRPMCommandSending, &TFORMDISPLAYGASAUTO::CONNECTRPMCommandSend,
-        &TFORMDISPLAYGASAUTO::CONNECTRPMComReceiveData, &TFORMDISPLAYGASAUTO::CONNECTRPMCommandReceive,
+    // Plain functions rather than member pointers: GCC's sanitizer build takes
+    // a member pointer picked from a table for one that may be uninitialised.
+    using Handler = void (*)(TFORMDISPLAYGASAUTO&);
+    const Handler handlers[] = {
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandSending(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandSend(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPAComReceiveData(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTOPACommandReceive(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandSending(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandSend(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMComReceiveData(); },
+        [](TFORMDISPLAYGASAUTO& f) { f.CONNECTRPMCommandReceive(); },
     };
-    (screen.get()->*handlers[handler])();
+    handlers[handler](*screen);
 
     QCOMPARE(target->pictureName(), picture);
     QVERIFY(!target->picture().isNull());
@@ -563,6 +580,7 @@ void TestFormDisplayGasAuto::lampsAfterTheExchanges()
     REQUIRE_SIMS(s);
     s.opa.setAnswer("@RD", batteryAnswer("12500"));
     auto screen = s.connectedScreen();
+    RETURN_IF_FAILED();
 
     // Each link raised its events: the last picture of each lamp tells.
     QCOMPARE(child<LampButton>(*screen, "TXOPA")->pictureName(), QStringLiteral("rosso.png"));

@@ -2,11 +2,13 @@
 // temperature, the function keys on both panels, the answer keys and Esc.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "ErrorGuard.h"
 #include "FormInserimentoGiri.h"
 #include "LibMctcNet.h"
 #include "LbStaticText.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -327,7 +329,7 @@ void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
     QFETCH(QByteArray, command);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     auto screen = s.makeScreen();
     TCONNECTAPPA* link = counter ? screen->CONNECTRPM : screen->CONNECTOPA;
@@ -349,7 +351,7 @@ void TestFormDisplayGasAutoKeys::f5WhileConnectingStartsNoTest()
         QTest::keyClick(screen->windowHandle(), Qt::Key_F5);
     };
 
-    ScreenStation::showAndActivate(*screen);
+    CHECKED(ScreenStation::showAndActivate(*screen));
 
     QVERIFY(pressed);
     QVERIFY(!testRan);
@@ -481,7 +483,7 @@ void TestFormDisplayGasAutoKeys::escWhileConnectingClosesOnceConnected()
 {
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     silence(s.opa);
     auto screen = s.makeScreen();
@@ -506,7 +508,7 @@ void TestFormDisplayGasAutoKeys::escOnABoxWhileConnectingKeepsTheScreen()
 {
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.addBothRows();
     silence(s.opa);
     auto screen = s.makeScreen();

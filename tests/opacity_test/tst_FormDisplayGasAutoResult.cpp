@@ -6,6 +6,8 @@
 #include "IniFile.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
+#include "PrivateMounts.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "Timebase.h"
@@ -20,8 +22,6 @@
 #include <QtTest>
 #include <memory>
 #include <type_traits>
-
-#include <unistd.h>
 
 namespace {
 
@@ -182,13 +182,15 @@ QString fixture()
     return sourceRoot() + QLatin1String("/tests/opacity_test/fixtures/referto_positivo.opa");
 }
 
+QString pdfToText()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+}
+
 QString pdfText(const QString& pdf)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QString();
     QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(pdfToText(), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -334,23 +336,25 @@ void TestFormDisplayGasAutoResult::exitKeepsTheBookingWhenTheCopyFails_data()
 void TestFormDisplayGasAutoResult::exitKeepsTheBookingWhenTheCopyFails()
 {
     QFETCH(QString, why);
+    if (why == QLatin1String("read-only") && !ReadOnlyFolder::whyNotHere().isEmpty())
+        QSKIP_UNLESS_REQUIRED(qPrintable(ReadOnlyFolder::whyNotHere()));
     ResultScreen r;
     REQUIRE_ACTIVE(r);
     r.finishRun();
     const QString out = r.state.MCTC_DIR_OUT_OPA;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
     if (why == QLatin1String("missing")) {
         QVERIFY(QDir(out).removeRecursively());
     } else if (why == QLatin1String("read-only")) {
-        if (geteuid() == 0)
-            QSKIP("folder permissions do not bind root");
-        QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+        readOnly = std::make_unique<ReadOnlyFolder>(out);
+        QVERIFY2(readOnly->whyNot().isEmpty(), qPrintable(readOnly->whyNot()));
     } else {
         QVERIFY(QDir(out).mkdir(kProtocol + ".opa"));
     }
 
     r.press(Qt::Key_F4);
     // The output folder as it should be, before anything can fail below.
-    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly.reset();
     QDir(out).rmdir(kProtocol + ".opa");
     QDir().mkpath(out);
 
@@ -423,12 +427,13 @@ void TestFormDisplayGasAutoResult::printWritesThePdfOfTheBooking()
     QVERIFY(QDir(r.state.MCTC_DIR_OUT_OPA).isEmpty());
     QVERIFY(r.stillOpen());
 
+    if (pdfToText().isEmpty())
+        QSKIP_UNLESS_REQUIRED("poppler-utils is not installed (scripts/install-deps installs it): the report's text "
+                              "is not read");
     const QString text = pdfText(pdf);
-    if (!text.isEmpty()) {
-        const char* vehicle = free ? "FIAT" : "DUCATI";
-        QVERIFY2(text.contains(QLatin1String(vehicle)), qPrintable(text));
-        QCOMPARE(text.contains(QLatin1String("POSITIVO")), summary);
-    }
+    const char* vehicle = free ? "FIAT" : "DUCATI";
+    QVERIFY2(text.contains(QLatin1String(vehicle)), qPrintable(text));
+    QCOMPARE(text.contains(QLatin1String("POSITIVO")), summary);
 }
 
 void TestFormDisplayGasAutoResult::printAndExitDoNothingWhileTesting()

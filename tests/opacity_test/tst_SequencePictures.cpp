@@ -1,6 +1,7 @@
 // Pictures of the test screen as a whole test runs: the idle and target
 // bands of the speed gauge, the live rows, the operator's question, and the
 // summary with each kind of ending. Kept beside the test program for review.
+#include "Preconditions.h"
 #include "WholeTestStation.h"
 
 #include "DialGauge.h"
@@ -38,7 +39,7 @@ void TestSequencePictures::duringTheTest()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0});
     QVERIFY(t.open());
     t.screen->showNormal();
@@ -89,7 +90,7 @@ void TestSequencePictures::summaries()
     QFETCH(QString, verdict);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks(peaks);
     if (verdict.isEmpty())
         t.when(QStringLiteral("Mantenere il minino per 3 s"), [&] { t.press(Qt::Key_F5); }, 3, 1000);

@@ -1,12 +1,14 @@
-// The test screen follows its window: from its design size to 1024 x 768 and
-// 1920 x 1080 every control stays inside the window, the fonts follow the
-// screen's rules (static texts fitted with 5 px to spare, push buttons 40 % of
-// their height, the engine-speed combo 60 %), the link lamps are left alone,
-// the numeric panels fit their own labels, and what the summary shows after
-// a test is shown whole. Pictures of both panels go to "screens-pictures"
-// beside the test program.
+// The test screen follows its window: at its design size (800 x 600) and at
+// 1024 x 768, 1280 x 1024 and 1920 x 1080 every control stays inside the
+// window and shows its text whole, the fonts follow the screen's rules
+// (static texts fitted with 5 px to spare, push buttons 40 % of their height,
+// the engine-speed combo 60 %), the link lamps are left alone, the numeric
+// panels fit their own labels, and what the summary shows after a test is
+// shown whole. Pictures of both panels, in both brands, go to
+// "screens-pictures" beside the test program.
 #include "TestScreenStation.h"
 
+#include "CheckedHelpers.h"
 #include "DialGauge.h"
 #include "FormScaler.h"
 #include "LampButton.h"
@@ -14,6 +16,7 @@
 #include "LbStaticText.h"
 #include "ModalForm.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 #include "ScreenChecks.h"
 
 #include <QComboBox>
@@ -24,6 +27,7 @@ namespace {
 
 const QSize kDesign(800, 600);
 const QSize k1024(1024, 768);
+const QSize k1280(1280, 1024);
 const QSize k1920(1920, 1080);
 
 // The screen as the program shows it, but at `size`: inputs set and FormShow
@@ -119,12 +123,13 @@ void TestTestScreenScaling::controlsStayInsideTheWindow_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("design") << kDesign;
     QTest::newRow("1024x768") << k1024;
+    QTest::newRow("1280x1024") << k1280;
     QTest::newRow("1920x1080") << k1920;
     QTest::newRow("maximised") << QSize();
 }
 
 // Both panels fill the window; every control, the hidden panel's too, lies
-// inside its parent and inside the window.
+// inside its parent and inside the window; the test panel shows its texts whole.
 void TestTestScreenScaling::controlsStayInsideTheWindow()
 {
     QFETCH(QSize, size);
@@ -155,6 +160,8 @@ void TestTestScreenScaling::controlsStayInsideTheWindow()
                                 .arg(inWindow.height())
                                 .arg(c->parentWidget()->objectName())));
     }
+    const QStringList faults = layoutFaults(*screen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestTestScreenScaling::fontsFollowTheScreensRules_data()
@@ -240,8 +247,8 @@ void TestTestScreenScaling::staticTextsFitWithFivePixelsToSpare()
     }
     QVERIFY(oneBelowFull);
     // The captions the fitting saw are shown whole.
-    for (const LbStaticText* t : texts)
-        QVERIFY2(captionShownWhole(t), qPrintable(t->objectName()));
+    const QStringList faults = layoutFaults(*screen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestTestScreenScaling::linkLampsAreLeftAlone_data()
@@ -280,31 +287,32 @@ void TestTestScreenScaling::summaryFilledAfterScalingIsShownWhole()
     ScreenStation s;
     auto screen = showAt(s, size);
     QVERIFY(screen);
-    showSummary(s, *screen);
+    CHECKED(showSummary(s, *screen));
     QCOMPARE(child<LbStaticText>(*screen, "ESITOFINALE")->caption(), QStringLiteral("POSITIVO"));
     QCOMPARE(child<LbStaticText>(*screen, "LBLOPERATORE")->caption(), QStringLiteral("GIANCARLO DE SANTIS"));
-    for (const LbStaticText* t : child<QWidget>(*screen, "PANELRIEPILOGO")->findChildren<LbStaticText*>())
-        QVERIFY2(captionShownWhole(t), qPrintable(t->objectName() + " cuts " + t->caption()));
+    const QStringList faults = layoutFaults(*screen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestTestScreenScaling::pictures_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("alternateBrand");
-    QTest::newRow("800x600") << kDesign << false;
-    QTest::newRow("1920x1080") << k1920 << false;
-    QTest::newRow("1920x1080, alternate brand") << k1920 << true;
+    for (const QSize& size : {kDesign, k1024, k1280, k1920})
+        for (bool alternate : {false, true})
+            QTest::addRow("%s%s", qPrintable(sizeName(size)), alternate ? ", alternate brand" : "") << size << alternate;
 }
 
 // The test panel connected to both instruments and showing live values, and
-// the summary of a positive test, for a reviewer.
+// the summary of a positive test: each shown whole, and a picture of each
+// for a reviewer.
 void TestTestScreenScaling::pictures()
 {
     QFETCH(QSize, size);
     QFETCH(bool, alternateBrand);
     ScreenStation s;
     if (!s.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     s.state.programmaMIRANDEL = alternateBrand;
     auto screen = showAt(s, size);
     QVERIFY(screen);
@@ -319,9 +327,12 @@ void TestTestScreenScaling::pictures()
     child<TNumDisplay>(*screen, "PANELGIRIMOTOREOPA")->setValoreCaption(QStringLiteral("820"));
     child<TNumDisplay>(*screen, "PANELTEMPOLIOOPA")->setValoreCaption(QStringLiteral("85.3"));
     const QString suffix = QLatin1Char('-') + sizeName(size) + (alternateBrand ? QLatin1String("-alternate") : QString());
-    savePicture(*screen, QLatin1String("test-screen") + suffix);
-    showSummary(s, *screen);
-    savePicture(*screen, QLatin1String("test-screen-summary") + suffix);
+    QStringList faults = layoutFaults(*screen);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen") + suffix));
+    CHECKED(showSummary(s, *screen));
+    faults << layoutFaults(*screen);
+    CHECKED(savePicture(*screen, QLatin1String("test-screen-summary") + suffix));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(s.messages, QStringList());
 }
 

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "LevelBar.h"
 #include "NumDisplay.h"
+#include "Preconditions.h"
 
 #include <QComboBox>
 
@@ -61,7 +62,7 @@ void TestWholeTestSpeeds::truckWithTheOpacimetersSpeed()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.vehicle.contagiriinterno = true;
     t.vehicle.CATEGORIA = QStringLiteral("AUTOCARRO");
     t.vehicle.weightClass = QStringLiteral("PESANTE");
@@ -93,7 +94,7 @@ void TestWholeTestSpeeds::manualSpeedRun()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     withoutCounter(t);
     typeSpeedWhenAsked(t, QStringLiteral("3300"));
     QVERIFY(t.open());
@@ -122,7 +123,7 @@ void TestWholeTestSpeeds::typedSpeedServesOneAcceleration()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     withoutCounter(t);
     typeSpeedWhenAsked(t, QStringLiteral("3300"), 1);
     t.when(QStringLiteral("Accelerare oltre 3500 giri"), [&] { t.engine->pressPedal(); }, 2);
@@ -148,7 +149,7 @@ void TestWholeTestSpeeds::counterSilentInTheIdlePhase()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     WholeTestStation::silentFrom(t.station.rpm, 1, "VA", 1);
     t.setPeaks({2.0, 2.5, 2.4});
     pedalOnlyWhenPressed(t);
@@ -227,7 +228,7 @@ void TestWholeTestSpeeds::readingsWithLeadingZeros()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     InstrumentSim& opa = t.station.opa;
     InstrumentSim& rpm = t.station.rpm;
     // The opacimeter's "VA": opacity, its engine speed, peak opacity and speed, oil.

@@ -2,11 +2,13 @@
 // that fail, presses of Start that must not start anything, and Esc.
 #include "WholeTestStation.h"
 
+#include "CheckedHelpers.h"
 #include "IniFile.h"
 #include "LbButton.h"
 #include "LogCapture.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "Preconditions.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ void TestWholeTestStops::printAndExitWaitForTheConnection()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.when(QStringLiteral("Connessione opacimetro in corso..."), [&] {
         t.press(Qt::Key_F3);
         t.press(Qt::Key_F4);
@@ -108,7 +110,7 @@ void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(positiveRunToSummary(t));
     t.press(Qt::Key_F1);   // "[F1]Ripeti"
     QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
@@ -118,7 +120,7 @@ void TestWholeTestStops::stopWhileWarmingUpAfterAnEarlierVerdict()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QCOMPARE(t.screen->maxPiccoGiri, 0);
     QCOMPARE(t.caption("lbmassimopiccogiri"), QStringLiteral("0"));
     QCOMPARE(t.screen->NumGiriMotoreMinMis, 1000);
@@ -128,7 +130,7 @@ void TestWholeTestStops::stopDuringTheOilWait()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.engine->setOilTemperature(60);
     stopWhen(t, QStringLiteral("Portare la temperatura oltre 80° C"), 1, 5000);
     // While the stopped run still winds down, a further press starts nothing
@@ -141,7 +143,7 @@ void TestWholeTestStops::stopDuringTheOilWait()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QVERIFY(t.showedInOrder({"Portare la temperatura oltre 80° C", "Non inserire la sonda", "Autozero in corso...",
                              "PROVA INTERROTTA"}));
     QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
@@ -157,14 +159,14 @@ void TestWholeTestStops::stopInTheIdlePhaseIsNotJudged()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.4});
     stopWhen(t, QStringLiteral("Mantenere il minino per 3 s"), 3, 1000);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"2.00", "2.40", "0.00"}));
     QCOMPARE(t.screen->NumGiriMotoreMinMis, 800);   // kept by the Stop
     QCOMPARE(t.station.messages, QStringList());
 }
@@ -175,27 +177,27 @@ void TestWholeTestStops::stopAfterADiscardedCleaningRun()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 2.2});
     stopWhen(t, QStringLiteral("2ª accelerata"), 2, 1500);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"2.20", "0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"2.20", "0.00"}));
 }
 
 void TestWholeTestStops::stopInTheMeasurement()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     stopWhen(t, QStringLiteral("Accelerare oltre 3200 giri"), 1, 500);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {"0.00"});
+    CHECKED(checkSummaryWithoutVerdict(t, {"0.00"}));
     QVERIFY(t.showedInOrder({"Accelerare oltre 3200 giri", "Accelerata non valida.", "PROVA INTERROTTA"}));
     QCOMPARE(t.caption("LbAccelerata1"), QStringLiteral("0.00"));
 }
@@ -207,14 +209,14 @@ void TestWholeTestStops::saveAfterAStopWritesAnInterruptedTest()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.station.state.EXE_DIR = t.station.station.programDir();
     t.setPeaks({2.0, 2.4});
     stopWhen(t, QStringLiteral("Accelerare oltre"), 3, 500);
     QVERIFY(t.open());
     t.press(Qt::Key_F5);
     const QStringList rows{"2.00", "2.40", "0.00"};
-    checkSummaryWithoutVerdict(t, rows);
+    CHECKED(checkSummaryWithoutVerdict(t, rows));
 
     t.press(Qt::Key_F2);
 
@@ -235,14 +237,14 @@ void TestWholeTestStops::stopAtTheQuestion()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0});
     stopWhen(t, QStringLiteral("Esito negativo"), 1, 5000);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, QStringList(6, QStringLiteral("3.00")), 3.0);
+    CHECKED(checkSummaryWithoutVerdict(t, QStringList(6, QStringLiteral("3.00")), 3.0));
     QVERIFY(t.screen->tastoPremuto.isEmpty());
     QCOMPARE(t.lines.filter(QStringLiteral("7ª accelerata")).size(), 0);
 }
@@ -252,7 +254,7 @@ void TestWholeTestStops::stopWithTheOpacimeterInStandBy()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.status.warmupPolls = 100;
     t.when(QStringLiteral("Riscaldamento in corso... "), [&] {
         t.press(Qt::Key_F5);
@@ -277,7 +279,7 @@ void TestWholeTestStops::opacimeterSilentMidMeasurement()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     WholeTestStation::silentFrom(t.station.opa, 2, "VA", 3);
     t.setPeaks({2.0, 2.5});
     QVERIFY(t.open());
@@ -334,7 +336,7 @@ void TestWholeTestStops::failedRequestRestoresStart()
     QFETCH(QString, shown);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(t.open());
     t.station.opa.setAnswer("ST", answer);
 
@@ -350,7 +352,7 @@ void TestWholeTestStops::failedRequestRestoresStart()
     stopWhen(t, QStringLiteral("Riscaldamento in corso... "));
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     QCOMPARE(t.station.messages.size(), 1);
 }
 
@@ -369,7 +371,7 @@ void TestWholeTestStops::statusWithoutByte()
     QFETCH(int, statoopa);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(t.open());
     t.station.opa.setAnswer("ST", {stato});
     const int before = t.station.opa.requestCount();
@@ -377,7 +379,7 @@ void TestWholeTestStops::statusWithoutByte()
 
     t.press(Qt::Key_F5);
 
-    checkSummaryWithoutVerdict(t, {});
+    CHECKED(checkSummaryWithoutVerdict(t, {}));
     const QByteArrayList sent = commandsOf(t.station.opa).mid(before);
     QVERIFY(sent.size() >= 10);
     // Passes of "@RD" and "ST", then the end steps' "ST" and "SB".
@@ -393,7 +395,7 @@ void TestWholeTestStops::startOnTheSummaryIsIgnored()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     QVERIFY(positiveRunToSummary(t));
     const int asked = t.station.opa.requestCount();
 
@@ -413,7 +415,7 @@ void TestWholeTestStops::escClosesOnceTheTestHasEnded()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.5, 2.4});
     QVERIFY(t.open());
     t.screen->hide();

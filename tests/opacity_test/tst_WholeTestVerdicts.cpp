@@ -3,9 +3,11 @@
 // clock. Limit k 2.5, oil limit 80 °C, a light vehicle: target 3500 rpm.
 #include "WholeTestStation.h"
 
+#include "CheckedHelpers.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "Preconditions.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void TestWholeTestVerdicts::positiveCleaningRun()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.status.standby = true;
     t.setPeaks({2.0, 2.5, 2.4});
     // Still at speed when the next acceleration is asked for: the idle phase waits for it.
@@ -66,8 +68,8 @@ void TestWholeTestVerdicts::positiveCleaningRun()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
-                     {QStringLiteral("2.00"), QStringLiteral("2.50"), QStringLiteral("2.40")}});
+    CHECKED(checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
+                             {QStringLiteral("2.00"), QStringLiteral("2.50"), QStringLiteral("2.40")}}));
     QVERIFY(t.screen->ESITOPOSITIVO);
     QVERIFY(!t.screen->ESITONEGATIVO);
     QCOMPARE(t.screen->OPACITAMEDIA, (2.0 + 2.5 + 2.4) / 3);
@@ -134,7 +136,7 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 2.2, 2.4, 2.3});
     QStringList rowsAfterDiscard;
     QList<QColor> coloursAfterDiscard;
@@ -148,8 +150,8 @@ void TestWholeTestVerdicts::discardedCleaningRunThenThreeMeasuring()
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
-                     {QStringLiteral("2.20"), QStringLiteral("2.40"), QStringLiteral("2.30")}});
+    CHECKED(checkSummary(t, {QStringLiteral("POSITIVO"), QStringLiteral("2.30"),
+                             {QStringLiteral("2.20"), QStringLiteral("2.40"), QStringLiteral("2.30")}}));
     // The cleaning rows cleared; the fourth, never used, as Start left it.
     QCOMPARE(rowsAfterDiscard, QStringList({"00,00", "00,00", "00,00", "0.00"}));
     QCOMPARE(coloursAfterDiscard, QList<QColor>(4, QColor(192, 192, 192)));
@@ -163,14 +165,14 @@ void TestWholeTestVerdicts::negativeAtTheThird()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({2.0, 2.6, 1.0, 3.9, 3.8, 3.7});
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.80"),
-                     {QStringLiteral("3.90"), QStringLiteral("3.80"), QStringLiteral("3.70")}});
+    CHECKED(checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.80"),
+                             {QStringLiteral("3.90"), QStringLiteral("3.80"), QStringLiteral("3.70")}}));
     QVERIFY(t.screen->ESITONEGATIVO);
     QVERIFY(!t.screen->ESITOPOSITIVO);
     auto* esito = t.control<LbStaticText>("ESITOFINALE");
@@ -186,15 +188,15 @@ void TestWholeTestVerdicts::negativeByTheOperatorAtTheSixth()
 {
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 3.0});
     t.when(QStringLiteral("Esito negativo"), [&] { t.press(Qt::Key_N); }, 0, 1500);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
-    checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.00"),
-                     QStringList(6, QStringLiteral("3.00"))});
+    CHECKED(checkSummary(t, {QStringLiteral("NEGATIVO"), QStringLiteral("3.00"),
+                             QStringList(6, QStringLiteral("3.00"))}));
     QCOMPARE(t.lines.filter(QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? ")).size(), 1);
     QCOMPARE(t.screen->tastoPremuto, QStringLiteral("N"));
     QCOMPARE(commandsOf(t.station.opa).count("AP"), 9);
@@ -217,7 +219,7 @@ void TestWholeTestVerdicts::eighthAcceleration()
     QFETCH(QString, mean);
     WholeTestStation t;
     if (!t.ready())
-        QSKIP("no pseudo-terminal can be made here");
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.setPeaks({3.0, 3.0, 3.0, 3.0, 3.0, 3.6, 2.0, 2.0, 3.6, 2.0, eighth});
     t.when(QStringLiteral("Esito negativo"), [&] { t.press(Qt::Key_S); }, 0, 800);
     QVERIFY(t.open());
@@ -226,7 +228,7 @@ void TestWholeTestVerdicts::eighthAcceleration()
 
     const QStringList rows = {"3.00", "3.00", "3.60", "2.00", "2.00", "3.60", "2.00",
                               FormatFloat(QStringLiteral("#0.00"), eighth)};
-    checkSummary(t, {verdict, mean, rows});
+    CHECKED(checkSummary(t, {verdict, mean, rows}));
     QVERIFY(t.showedInOrder({"6ª accelerata", "Esito negativo", "7ª accelerata", "8ª accelerata", "PROVA TERMINATA"}));
 }
 

@@ -1,4 +1,5 @@
 #include "NumberText.h"
+#include "Preconditions.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(FormatFloat, IgnoresTheProcessLocale)
     EXPECT_EQ(FormatFloat(QStringLiteral("#0.0"), 2.5), QStringLiteral("2.5"));
     std::setlocale(LC_NUMERIC, "C");
     if (!italian)
-        GTEST_SKIP() << "no Italian locale here; checked in the C locale only";
+        GTEST_SKIP_UNLESS_REQUIRED(
+            "no Italian locale here (scripts/install-deps makes it_IT.UTF-8); checked in the C locale only");
 }
 
 struct IntCase {

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void sharedPercentageNotFoundYetLeavesFonts_data();
     void sharedPercentageNotFoundYetLeavesFonts();
     void aShowingWithoutAChangeOfSizeIsNoResize();
+    void everyShowingPaintsWhateverTheSize_data();
+    void fontsOfTheRulesAtThePresentSize();
+    void everyShowingPaintsWhateverTheSize();
     void geometryFailureIsReportedWithTheName();
     void failingReportStillLeavesAWarning();
 };
@@ -425,6 +428,82 @@ void TestFormScaler::aShowingWithoutAChangeOfSizeIsNoResize()
     QCOMPARE(button->font().pixelSize(), 21);
     scaler->scaleTo(kDesign);   // asked directly, the same size still runs the shared step
     QCOMPARE(button->font().pixelSize(), roundHalfEven(28 * 0.4));
+}
+
+namespace {
+
+// A form whose own show handling chooses the colour its controls are painted in.
+class ColourChoosingForm : public QWidget {
+public:
+    QColor chosen = Qt::red;
+    QColor onShow = Qt::red;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        chosen = onShow;
+    }
+};
+
+} // namespace
+
+void TestFormScaler::everyShowingPaintsWhateverTheSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design size") << kDesign;
+    QTest::newRow("another size") << QSize(1024, 768);
+}
+
+// Painted after the form's own show handling, at each showing, also when
+// nothing is scaled; a scaling paints too.
+void TestFormScaler::everyShowingPaintsWhateverTheSize()
+{
+    QFETCH(QSize, size);
+    ColourChoosingForm form;
+    form.resize(kDesign);
+    auto* button = new QPushButton(QStringLiteral("OK"), &form);
+    button->setGeometry(10, 10, 160, 28);
+    ScaleRules r = rules(ScaleFactors::Percentage, PlaceRounding::Round);
+    r.paint = [&form](QWidget* w) {
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            b->setProperty("painted", form.chosen);
+    };
+    new FormScaler(&form, std::move(r));
+    form.onShow = Qt::blue;
+    form.resize(size);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(button->property("painted").value<QColor>(), QColor(Qt::blue));
+
+    form.hide();
+    form.onShow = Qt::green;
+    form.show();
+    QCOMPARE(button->property("painted").value<QColor>(), QColor(Qt::green));
+    form.chosen = Qt::yellow;
+    form.resize(size + QSize(100, 100));
+    QTRY_COMPARE(button->property("painted").value<QColor>(), QColor(Qt::yellow));
+}
+
+// The fonts a scaling to the present size would give, geometry untouched.
+void TestFormScaler::fontsOfTheRulesAtThePresentSize()
+{
+    QWidget form;
+    form.resize(kDesign);
+    QLabel* wide = control(&form, "wide", QRect(10, 10, 200, 30));
+    QLabel* tall = control(&form, "tall", QRect(10, 50, 30, 200));
+    QLabel* multiplied = control(&form, "multiplied", QRect(50, 50, 100, 30));
+    setFontPixels(multiplied, 17);
+    ScaleRules r = rules(ScaleFactors::Percentage, PlaceRounding::Round);
+    r.kinds = {{[](const QWidget* w) { return w->objectName() == QLatin1String("multiplied"); }, FontRule::multiply()},
+               {isLabel, FontRule::byShape(50, 30)}};
+    FormScaler scaler(&form, std::move(r));
+    scaler.applyFonts();
+    QCOMPARE(fontPixels(wide), 15);   // 50 % of 30
+    QCOMPARE(fontPixels(tall), 9);    // 30 % of 30
+    QCOMPARE(fontPixels(multiplied), 17);
+    QCOMPARE(wide->geometry(), QRect(10, 10, 200, 30));
+    QCOMPARE(scaler.lastSize(), kDesign);
 }
 
 void TestFormScaler::geometryFailureIsReportedWithTheName()

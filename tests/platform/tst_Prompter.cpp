@@ -3,6 +3,7 @@
 #include "Prompter.h"
 
 #include <QtTest>
+#include <functional>
 
 class TestPrompter : public QObject {
     Q_OBJECT
@@ -47,30 +48,49 @@ void TestPrompter::handlersNestAndRestore()
     QCOMPARE(log, (QStringList{"inner a", "outer b"}));
 }
 
+namespace {
+
+// Once the event loop runs (inside the prompt): waits, bounded, for a message
+// box to be the active modal widget, notes that in `shown`, lets `whileShown`
+// act on it and clicks OK. A box still open after that is closed, so the
+// prompt returns on every path and the checks after it fail instead of hanging.
+void answerTheBoxLater(QObject* context, bool& shown, std::function<void(QMessageBox&)> whileShown = {})
+{
+    QTimer::singleShot(0, context, [&shown, whileShown] {
+        QMessageBox* box = nullptr;
+        shown = QTest::qWaitFor(
+            [&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; },
+            5000);
+        if (shown) {
+            if (whileShown)
+                whileShown(*box);
+            box->button(QMessageBox::Ok)->click();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* open = qobject_cast<QMessageBox*>(w); open && open->isVisible())
+                open->reject();
+        }
+    });
+}
+
+} // namespace
+
 // A real message box opened from a button of a modal form can be answered,
 // and the form carries on afterwards.
 void TestPrompter::realBoxOverAModalForm()
 {
     ModalForm form;
     auto* button = new LbButton(QStringLiteral("Start"), &form);
+    bool shown = false;
     QString shownText;
     connect(button, &QAbstractButton::clicked, &form, [&] {
-        QTimer::singleShot(0, &form, [&] {
-            QMessageBox* box = nullptr;
-            const auto boxShown = [&box] {
-                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                return box != nullptr;
-            };
-            if (QTest::qWaitFor(boxShown, 5000)) {
-                shownText = box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
+        answerTheBoxLater(&form, shown, [&shownText](QMessageBox& box) { shownText = box.text(); });
         showMessage(QStringLiteral("Nessun Opacimetro configurato"), &form);
         form.setModalResult(mrOk);
     });
     QTimer::singleShot(0, &form, [button] { button->click(); });
     QCOMPARE(form.showModal(), int(mrOk));
+    QVERIFY2(shown, "no message box came up");
     QCOMPARE(shownText, QStringLiteral("Nessun Opacimetro configurato"));
 }
 
@@ -84,17 +104,16 @@ void TestPrompter::keyboardGoesBackToTheWindowBehindTheBox()
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     QWidget elsewhere;   // where the keyboard lands once the box has gone
-    QTimer::singleShot(0, &screen, [&] {
-        QMessageBox* box = nullptr;
-        if (!QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
-                             5000))
-            return;
+    bool shown = false;
+    bool keyboardWentElsewhere = false;
+    answerTheBoxLater(&screen, shown, [&](QMessageBox&) {
         elsewhere.show();
         elsewhere.activateWindow();
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 5000);
-        box->button(QMessageBox::Ok)->click();
+        keyboardWentElsewhere = QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 5000);
     });
     showMessage(QStringLiteral("Dati Ricevuti"), &screen);
+    QVERIFY2(shown, "no message box came up");
+    QVERIFY(keyboardWentElsewhere);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
 }
 
@@ -106,15 +125,12 @@ void TestPrompter::keyboardGoesToAWindowOnScreenWhenNoneHadIt()
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QApplication::setActiveWindow(nullptr);
-    QTimer::singleShot(0, &screen, [&] {
-        QMessageBox* box = nullptr;
-        if (QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
-                            5000))
-            box->button(QMessageBox::Ok)->click();
-    });
+    bool shown = false;
+    answerTheBoxLater(&screen, shown);
     PromptRequest request;
     request.text = QStringLiteral("Database non trovato");
     prompt(request);
+    QVERIFY2(shown, "no message box came up");
     QVERIFY(QTest::qWaitForWindowActive(&screen));
 }
 

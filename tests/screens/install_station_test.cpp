@@ -4,6 +4,7 @@
 #include "FormIniziale.h"
 #include "PictureBox.h"
 
+#include "Preconditions.h"
 #include "station_database.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-            GTEST_SKIP() << "sqlite3 is not installed";
+            GTEST_SKIP_UNLESS_REQUIRED("sqlite3 is not installed (scripts/install-deps installs it)");
         ASSERT_TRUE(dir.isValid());
     }
     QTemporaryDir dir;

@@ -3,7 +3,9 @@
 #include "config_support.h"
 
 #include "BusyIndicator.h"
+#include "CheckedHelpers.h"
 #include "MctcFrame.h"
+#include "Preconditions.h"
 #include "Timebase.h"
 
 #include <QLabel>
@@ -69,7 +71,7 @@ struct WindowTexts {
 
 #define START_OR_SKIP(sim)                                                                                   \
     if (!(sim).start())                                                                                      \
-    QSKIP("no pseudo-terminal can be made here")
+    QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal)
 
 } // namespace
 
@@ -98,7 +100,7 @@ void TestConfigSearch::searchFindsTheOpacimeterAmongAbsentPorts()
         QCOMPARE(s.searchWindow.TESTO->text(), "Apparecchiatura trovata sulla porta " + simPort);
         QVERIFY(!s.searchWindow.isVisible());
         QCOMPARE(s.searchWindow.link(), nullptr);
-        expectIdentity(form, "GAS", opacimeter);
+        CHECKED(expectIdentity(form, "GAS", opacimeter));
         // The port found is shown in the window only.
         QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), "COM1");
         QVERIFY(!form.CONNECTAPPA1->Comport().Connected());
@@ -124,7 +126,7 @@ void TestConfigSearch::searchOfTheCounterAsksAtAddressOne()
     ports.publish();
     visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
         clickButton(form, "LbButton7");
-        expectIdentity(form, "RPM", counter);
+        CHECKED(expectIdentity(form, "RPM", counter));
         QCOMPARE(control<QLineEdit>(form, "MARCAGAS")->text(), "Marca A");
         clickButton(form, "ANNULLABTN");
     });
@@ -319,7 +321,7 @@ void TestConfigSearch::counterSettingsTestAtAddressThree()
         typeInto(control<QLineEdit>(form, "INDIRIZZORPM"), "3");
         typeInto(control<QComboBox>(form, "velPorta"), "19200");
         clickButton(form, "LbButton9");
-        expectIdentity(form, "RPM", counter);
+        CHECKED(expectIdentity(form, "RPM", counter));
         QCOMPARE(form.CONNECTRPM, nullptr);
         QVERIFY(!form.busy());
         clickButton(form, "ANNULLABTN");
@@ -340,7 +342,7 @@ void TestConfigSearch::opacimeterSettingsTestUsesAddressOneAt9600()
         typeInto(control<QLineEdit>(form, "INDIRIZZORPM"), "3");
         typeInto(control<QComboBox>(form, "velPorta"), "abc");
         clickButton(form, "LbButton8");
-        expectIdentity(form, "GAS", opacimeter);
+        CHECKED(expectIdentity(form, "GAS", opacimeter));
         clickButton(form, "ANNULLABTN");
     });
     QCOMPARE(opacimeter.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ID"})}));

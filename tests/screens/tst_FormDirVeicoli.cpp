@@ -1,5 +1,6 @@
 // The booking list: what it lists from the two input folders, and the keys
 // that confirm or cancel it.
+#include "CheckedHelpers.h"
 #include "EventHookHub.h"
 #include "FormDirVeicoli.h"
 #include "LbButton.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void aFolderIsNeverListedTwice();
     void missingFolderListsNothing();
     void onlyRegularFilesAreRead();
+    void aCellTakesTheStartOfALongValue();
 
     void showsTheListUnderItsHeader();
     void brandColour_data();
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void nineCharacterProtocolRoundTripsWhole();
     void noEventReachesOlderHooks();
     void aggiornaRefillsTheList();
+    void aggiornaGivesTheListTheKeyboard();
     void columnsInFifteenthsOfTheWidth_data();
     void columnsInFifteenthsOfTheWidth();
 };
@@ -106,16 +109,16 @@ void TestFormDirVeicoli::listsBookingsOfBothFoldersByName()
 {
     Folders f;
     f.state.MOTO_DIR_IN_OPA = f.moto;
-    f.add(f.in, QStringLiteral("B0000002.acc"), booking(QStringLiteral("BB222BB"), QStringLiteral("IVECO"),
-                                                        QStringLiteral("DAILY"), QStringLiteral("PESANTE"),
-                                                        QStringLiteral("AUTOCARRO")));
-    f.add(f.in, QStringLiteral("a0000001.ACC"), booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"),
-                                                        QStringLiteral("PUNTO")));
-    f.add(f.in, QStringLiteral("NOTE.TXT"), "x");
-    f.add(f.in, QStringLiteral(".ACC"), booking(QStringLiteral("ZZ"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("B0000002.acc"), booking(QStringLiteral("BB222BB"), QStringLiteral("IVECO"),
+                                                                QStringLiteral("DAILY"), QStringLiteral("PESANTE"),
+                                                                QStringLiteral("AUTOCARRO"))));
+    CHECKED(f.add(f.in, QStringLiteral("a0000001.ACC"), booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"),
+                                                                QStringLiteral("PUNTO"))));
+    CHECKED(f.add(f.in, QStringLiteral("NOTE.TXT"), "x"));
+    CHECKED(f.add(f.in, QStringLiteral(".ACC"), booking(QStringLiteral("ZZ"), {}, {})));
     QDir(f.in).mkdir(QStringLiteral("FOLDER.ACC"));
-    f.add(f.moto, QStringLiteral("C0000003.ACC"), booking(QStringLiteral("CC333CC"), QStringLiteral("VW"),
-                                                          QStringLiteral("GOLF")));
+    CHECKED(f.add(f.moto, QStringLiteral("C0000003.ACC"), booking(QStringLiteral("CC333CC"), QStringLiteral("VW"),
+                                                                  QStringLiteral("GOLF"))));
 
     const QVector<WaitingBooking> rows = listWaitingBookings(f.state.MCTC_DIR_IN_OPA, f.state.MOTO_DIR_IN_OPA);
     QCOMPARE(rows.size(), 3);
@@ -148,7 +151,7 @@ void TestFormDirVeicoli::protocolIsTheWholeStem()
     QFETCH(QString, file);
     QFETCH(QString, protocol);
     Folders f;
-    f.add(f.in, file, booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"), QStringLiteral("PUNTO")));
+    CHECKED(f.add(f.in, file, booking(QStringLiteral("AA111AA"), QStringLiteral("FIAT"), QStringLiteral("PUNTO"))));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, f.in);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].protocol, protocol);
@@ -174,8 +177,9 @@ void TestFormDirVeicoli::tagFollowsTheSpecies()
     QFETCH(QString, description);
     QFETCH(QString, tag);
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"),
-          booking(QStringLiteral("AA111AA"), QStringLiteral("X"), QStringLiteral("Y"), weightClass, description));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"),
+                  booking(QStringLiteral("AA111AA"), QStringLiteral("X"), QStringLiteral("Y"), weightClass,
+                          description)));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, QString());
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].kind, tag);
@@ -193,7 +197,7 @@ void TestFormDirVeicoli::aFolderIsNeverListedTwice()
 {
     QFETCH(QString, motoSpelling);
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     const QVector<WaitingBooking> rows = listWaitingBookings(f.in, f.in + motoSpelling);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].kind, QStringLiteral("A"));
@@ -209,7 +213,7 @@ void TestFormDirVeicoli::missingFolderListsNothing()
 void TestFormDirVeicoli::onlyRegularFilesAreRead()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     // Reading a pipe would wait for a writer for ever.
     QCOMPARE(::mkfifo(QFile::encodeName(f.in + QLatin1String("/22222222.ACC")).constData(), 0600), 0);
     QDir(f.in).mkdir(QStringLiteral("33333333.ACC"));
@@ -221,13 +225,28 @@ void TestFormDirVeicoli::onlyRegularFilesAreRead()
     QCOMPARE(protocols, QStringList({"11111111", "55555555"}));
 }
 
+// A value of thousands of characters gives the cell its first 256 only (the
+// data entry still reads the booking whole).
+void TestFormDirVeicoli::aCellTakesTheStartOfALongValue()
+{
+    Folders f;
+    const QString plate = QStringLiteral("AB123CD") + QString(5000, QLatin1Char('X'));
+    const QString make = QStringLiteral("FIAT") + QString(3000, QLatin1Char('Y'));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"), booking(plate, make, QStringLiteral("PUNTO"))));
+    TFORMDIRVEICOLI form(f.state);
+    QStringList cells;
+    runModal(form, [&] { cells = rowTexts(grid(form), 0); });
+    QCOMPARE(cells, QStringList({"A", plate.left(256), "12345678", make.left(256) + " PUNTO"}));
+}
+
 void TestFormDirVeicoli::showsTheListUnderItsHeader()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AB123CD"), QStringLiteral("FIAT"), {}));
-    f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("EF456GH"), QStringLiteral("PIAGGIO"),
-                                                        QStringLiteral("MP3"), QStringLiteral("LEGGERO"),
-                                                        QStringLiteral("MOTOCICLO")));
+    CHECKED(
+        f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AB123CD"), QStringLiteral("FIAT"), {})));
+    CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("EF456GH"), QStringLiteral("PIAGGIO"),
+                                                                QStringLiteral("MP3"), QStringLiteral("LEGGERO"),
+                                                                QStringLiteral("MOTOCICLO"))));
     TFORMDIRVEICOLI form(f.state);
     QCOMPARE(form.objectName(), QStringLiteral("FORMDIRVEICOLI"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Veicoli in attesa"));
@@ -285,9 +304,9 @@ void TestFormDirVeicoli::enterReturnsTheChosenBooking()
 {
     Folders f;
     f.state.MOTO_DIR_IN_OPA = f.moto;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
-    f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
-    f.add(f.moto, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
+    CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
+    CHECKED(f.add(f.moto, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     const int result = runModal(form, [&] {
         press(form, Qt::Key_Down, 2);
@@ -320,7 +339,7 @@ void TestFormDirVeicoli::keys()
     QFETCH(int, result);
     QFETCH(QString, protocol);
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     QCOMPARE(runModal(form, [&] { press(form, Qt::Key(key)); }), result);
     QCOMPARE(form.PROTOCOLLO, protocol);
@@ -329,11 +348,11 @@ void TestFormDirVeicoli::keys()
 void TestFormDirVeicoli::f1DoesNothing()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     int rows = 0;
     const int result = runModal(form, [&] {
-        f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
         press(form, Qt::Key_F1);
         rows = grid(form)->rowCount();
     });
@@ -362,8 +381,8 @@ void TestFormDirVeicoli::emptyListConfirmsNothing()
 void TestFormDirVeicoli::nineCharacterProtocolRoundTripsWhole()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
-    f.add(f.in, QStringLiteral("123456789.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("12345678.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
+    CHECKED(f.add(f.in, QStringLiteral("123456789.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     QString plate;
     runModal(form, [&] {
@@ -404,20 +423,40 @@ void TestFormDirVeicoli::noEventReachesOlderHooks()
 void TestFormDirVeicoli::aggiornaRefillsTheList()
 {
     Folders f;
-    f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {}));
+    CHECKED(f.add(f.in, QStringLiteral("11111111.ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
     TFORMDIRVEICOLI form(f.state);
     int before = 0;
     int after = 0;
     runModal(form, [&] {
         before = grid(form)->rowCount();
-        f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("22222222.ACC"), booking(QStringLiteral("BB222BB"), {}, {})));
         QFile::remove(f.in + QLatin1String("/11111111.ACC"));
-        f.add(f.in, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {}));
+        CHECKED(f.add(f.in, QStringLiteral("33333333.ACC"), booking(QStringLiteral("CC333CC"), {}, {})));
         QTest::mouseClick(button(form, "AGGIORNABTN"), Qt::LeftButton);
         after = grid(form)->rowCount();
     });
     QCOMPARE(before, 1);
     QCOMPARE(after, 2);
+}
+
+// After a click on "Aggiorna (F1)" the arrows move the list's selection at once.
+void TestFormDirVeicoli::aggiornaGivesTheListTheKeyboard()
+{
+    Folders f;
+    for (const char* protocol : {"11111111", "22222222", "33333333"})
+        CHECKED(f.add(f.in, QLatin1String(protocol) + QLatin1String(".ACC"), booking(QStringLiteral("AA111AA"), {}, {})));
+    TFORMDIRVEICOLI form(f.state);
+    int row = -1;
+    const int result = runModal(form, [&] {
+        LbButton* refresh = button(form, "AGGIORNABTN");
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, refresh->mapTo(&form, refresh->rect().center()));
+        press(form, Qt::Key_Down, 2);
+        row = grid(form)->currentRow();
+        press(form, Qt::Key_Return);
+    });
+    QCOMPARE(row, 2);
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(form.PROTOCOLLO, QStringLiteral("33333333"));
 }
 
 void TestFormDirVeicoli::columnsInFifteenthsOfTheWidth_data()

@@ -1,6 +1,7 @@
 // The main and service menus, the command-line start and the main title,
 // driven by keys as an operator presses them, with stand-in screens behind
 // the openers that the program entry hands to the main form.
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "EventHookHub.h"
@@ -96,7 +97,7 @@ std::function<void(FakeScreen&)> press(std::initializer_list<Qt::Key> keys)
     return [list](FakeScreen& screen) {
         QTRY_COMPARE(QApplication::activeWindow(), &screen);
         for (Qt::Key key : list)
-            pressKey(key);
+            CHECKED(pressKey(key));
     };
 }
 
@@ -245,7 +246,7 @@ private Q_SLOTS:
         // The design's places; the window's scaling starts from them.
         QCOMPARE(m.form.USCITA->geometry(), QRect(21, 382, 331, 57));
         QCOMPARE(m.form.USCITASERVICE->geometry(), QRect(21, 377, 331, 57));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.form.windowTitle(), QStringLiteral("Kestrova"));
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
         QVERIFY(m.form.Panel1->isVisible());
@@ -277,8 +278,8 @@ private Q_SLOTS:
         QFETCH(Qt::Key, key);
         QFETCH(QString, screen);
         Menu m;
-        m.show();
-        pressKey(key);
+        CHECKED(m.show());
+        CHECKED(pressKey(key));
         QCOMPARE(m.opened, QStringList{screen});
         QVERIFY(!m.screenLeftOpen);
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
@@ -289,12 +290,12 @@ private Q_SLOTS:
     void freeTestRunsWithoutABooking()
     {
         Menu m;
-        m.addBookingFile(QStringLiteral("12345678.ACC"));
+        CHECKED(m.addBookingFile(QStringLiteral("12345678.ACC")));
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.form.PROTOCOLLO, QStringLiteral("12345678"));
 
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.dataEntries.size(), 2);
         const DataEntryVisit& free = m.dataEntries.last();
         QCOMPARE(free.booking.PROTOCOLLO, QString());
@@ -309,21 +310,21 @@ private Q_SLOTS:
     void serviceMenu()
     {
         Menu m;
-        m.show();
-        pressKey(Qt::Key_F3);
+        CHECKED(m.show());
+        CHECKED(pressKey(Qt::Key_F3));
         QVERIFY(m.form.Panel2->isVisible());
         QVERIFY(!m.form.Panel1->isVisible());
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
 
         // Keys without an action on this panel, and F5 unbound.
         for (Qt::Key key : {Qt::Key_F2, Qt::Key_2, Qt::Key_F3, Qt::Key_3, Qt::Key_F5})
-            pressKey(key);
+            CHECKED(pressKey(key));
         QCOMPARE(m.opened, QStringList());
         QVERIFY(m.form.Panel2->isVisible());
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
 
-        pressKey(Qt::Key_F1);
-        pressKey(Qt::Key_1);
+        CHECKED(pressKey(Qt::Key_F1));
+        CHECKED(pressKey(Qt::Key_1));
         QCOMPARE(m.opened, QStringList({"configuration", "configuration"}));
         QVERIFY(m.form.Panel2->isVisible());
         QVERIFY(m.boxes.isEmpty());
@@ -342,17 +343,17 @@ private Q_SLOTS:
         QFETCH(Qt::Key, key);
         Menu m;
         QSignalSpy closed(&m.form, &TFORMINIZIALE::closed);
-        m.show();
-        pressKey(Qt::Key_3);
+        CHECKED(m.show());
+        CHECKED(pressKey(Qt::Key_3));
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
-        pressKey(key);
+        CHECKED(pressKey(key));
         QVERIFY(m.form.Panel1->isVisible());
         QVERIFY(!m.form.Panel2->isVisible());
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
         QCOMPARE(closed.count(), 0);
         QVERIFY(m.form.isVisible());
         // The main panel's keys act again.
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, QStringList{"booking list"});
     }
 
@@ -368,8 +369,8 @@ private Q_SLOTS:
         QFETCH(Qt::Key, key);
         Menu m;
         QSignalSpy closed(&m.form, &TFORMINIZIALE::closed);
-        m.show();
-        pressKey(key);
+        CHECKED(m.show());
+        CHECKED(pressKey(key));
         QCOMPARE(closed.count(), 1);
         QVERIFY(!m.form.isVisible());
     }
@@ -379,17 +380,17 @@ private Q_SLOTS:
     {
         Menu m;
         QSignalSpy closed(&m.form, &TFORMINIZIALE::closed);
-        m.show();
+        CHECKED(m.show());
         m.bookingListKeys = press({Qt::Key_F1, Qt::Key_F4, Qt::Key_4, Qt::Key_Escape});
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, QStringList{"booking list"});
         QVERIFY(!m.screenLeftOpen);
         QCOMPARE(closed.count(), 0);
         QVERIFY(m.form.isVisible());
 
-        pressKey(Qt::Key_F3);
+        CHECKED(pressKey(Qt::Key_F3));
         m.configurationKeys = press({Qt::Key_F4, Qt::Key_Escape});
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.opened, QStringList({"booking list", "configuration"}));
         QVERIFY(!m.screenLeftOpen);
         QVERIFY(m.form.Panel2->isVisible());
@@ -403,13 +404,13 @@ private Q_SLOTS:
     {
         Menu m;
         QSignalSpy closed(&m.form, &TFORMINIZIALE::closed);
-        m.show();
+        CHECKED(m.show());
         QWidget other;
         other.setWindowTitle(QStringLiteral("Ricerca"));
         other.show();
         other.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &other);
-        pressKey(Qt::Key_Escape);
+        CHECKED(pressKey(Qt::Key_Escape));
         QCOMPARE(closed.count(), 0);
         QVERIFY(m.form.isVisible());
     }
@@ -426,11 +427,11 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         QFETCH(QString, protocol);
         Menu m;
-        m.show();
+        CHECKED(m.show());
         m.form.PROTOCOLLO = QStringLiteral("OLD");
         m.listed = {BookingChoice{protocol, QStringLiteral("A"), m.inputFolder()}};
         m.bookingListKeys = press({confirm ? Qt::Key_Return : Qt::Key_Escape});
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, QStringList{"booking list"});
         QVERIFY(m.dataEntries.isEmpty());
         QCOMPARE(m.form.PROTOCOLLO, QString());
@@ -441,10 +442,10 @@ private Q_SLOTS:
     void officialTestHandsTheBookingToDataEntry()
     {
         Menu m;
-        m.show();
+        CHECKED(m.show());
         m.listed = {BookingChoice{QStringLiteral("AB123CD4"), QStringLiteral("M"), QStringLiteral("/moto")}};
         m.bookingListKeys = press({Qt::Key_Return});
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, QStringList({"booking list", "data entry"}));
         const DataEntryVisit& visit = m.dataEntries.value(0);
         QCOMPARE(visit.booking.PROTOCOLLO, QStringLiteral("AB123CD4"));
@@ -477,12 +478,12 @@ private Q_SLOTS:
         QFETCH(QStringList, opened);
         Menu m;
         m.setConfigurazione(QStringLiteral("in"), viselenco);
-        m.show();
+        CHECKED(m.show());
         // The first booking is confirmed, a second showing of the list is cancelled.
         int listings = 0;
         m.bookingListKeys = [&](FakeScreen& screen) { press({++listings == 1 ? Qt::Key_Return : Qt::Key_Escape})(screen); };
         m.dataEntryKeys = press({dataEntryKey});
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, opened);
         QCOMPARE(m.form.PROVAUFFICIALE, opened.size() == 3);
     }
@@ -490,13 +491,13 @@ private Q_SLOTS:
     void dataEntryErrorIsLoggedAndTheMenuGoesOn()
     {
         Menu m;
-        m.show();
+        CHECKED(m.show());
         m.dataEntryFailure = QStringLiteral("Prenotazione illeggibile");
         m.bookingListKeys = press({Qt::Key_Return});
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.opened, QStringList{"booking list"});
         QCOMPARE(m.form.PROVAUFFICIALE, false);
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         const QStringList lines = m.logLines();
         QCOMPARE(lines.size(), 2);
         for (const QString& line : lines)
@@ -509,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(m.generalErrors.reported.isEmpty());
         // Still usable.
         QTRY_COMPARE(QApplication::activeWindow(), &m.form);
-        pressKey(Qt::Key_F3);
+        CHECKED(pressKey(Qt::Key_F3));
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
     }
 
@@ -517,26 +518,26 @@ private Q_SLOTS:
     void unwritableLogReportsBoth()
     {
         Menu m;
-        m.show();
+        CHECKED(m.show());
         QVERIFY(QDir().mkdir(m.logPath()));
         m.dataEntryFailure = QStringLiteral("Prenotazione illeggibile");
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.generalErrors.reported.size(), 1);
         const QString report = m.generalErrors.reported.first();
         QVERIFY2(report.contains(QStringLiteral("Prenotazione illeggibile")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("log")), qPrintable(report));
-        pressKey(Qt::Key_F3);
+        CHECKED(pressKey(Qt::Key_F3));
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Service"));
     }
 
     void bookingListErrorReachesTheGeneralReport()
     {
         Menu m;
-        m.show();
+        CHECKED(m.show());
         MenuOpeners failing;
         failing.bookingList = []() -> std::optional<BookingChoice> { throw std::runtime_error("Cartella non leggibile"); };
         m.form.setOpeners(failing);
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         QCOMPARE(m.generalErrors.reported, QStringList{"Cartella non leggibile"});
         QVERIFY(m.logLines().isEmpty());
         QVERIFY(m.form.isVisible());
@@ -546,7 +547,7 @@ private Q_SLOTS:
     {
         Menu m;
         m.addInstrument("OPA", "VKR 900");
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, m.inputFolder());
         m.saveConfiguration = [&] {
             m.dm.CONFIGURAZIONE->edit();
@@ -560,14 +561,14 @@ private Q_SLOTS:
             m.dm.APPARECCHIATURE->post();
         };
 
-        pressKey(Qt::Key_F3);
+        CHECKED(pressKey(Qt::Key_F3));
         m.configurationKeys = press({Qt::Key_Escape});
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, m.inputFolder());
         QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("VKR 900"));
 
         m.configurationKeys = press({Qt::Key_Return});
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.opened, QStringList({"configuration", "configuration"}));
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, QStringLiteral("/nuova/DIR_OPA"));
         QCOMPARE(m.form.MOTO_DIR_IN_OPA, QStringLiteral("/nuova/DIR_OPA"));
@@ -580,16 +581,16 @@ private Q_SLOTS:
     {
         Menu m;
         m.addInstrument("OPA", "VKR 900");
-        m.show();
+        CHECKED(m.show());
         m.saveConfiguration = [] { throw std::runtime_error("Salvataggio non riuscito"); };
         m.configurationKeys = press({Qt::Key_Return});
-        pressKey(Qt::Key_F3);
-        pressKey(Qt::Key_F1);
+        CHECKED(pressKey(Qt::Key_F3));
+        CHECKED(pressKey(Qt::Key_F1));
         QCOMPARE(m.logLines().size(), 1);
         QVERIFY(m.logLines().first().endsWith(QLatin1String("; Salvataggio non riuscito")));
         QVERIFY(m.generalErrors.reported.isEmpty());
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, m.inputFolder());
-        pressKey(Qt::Key_Escape);
+        CHECKED(pressKey(Qt::Key_Escape));
         QCOMPARE(m.form.TITOLO_MENU->caption(), QStringLiteral("Menu Principale"));
     }
 
@@ -605,9 +606,9 @@ private Q_SLOTS:
         QFETCH(QString, fileName);
         Menu m;
         m.addInstrument("OPA", "VKR 900");
-        m.addBookingFile(fileName);
+        CHECKED(m.addBookingFile(fileName));
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.opened, QStringList{"data entry"});
         const DataEntryVisit& visit = m.dataEntries.value(0);
         QCOMPARE(visit.booking.PROTOCOLLO, QStringLiteral("12345678"));
@@ -648,17 +649,17 @@ private Q_SLOTS:
             m.setConfigurazione(QString(), false);
         m.addInstrument("OPA", "VKR 900");
         // The files the unsafe names would reach, were they followed.
-        m.addBookingFile(QStringLiteral("12345678.ACC"));
-        m.addBookingFile(QStringLiteral("../x.ACC"));
+        CHECKED(m.addBookingFile(QStringLiteral("12345678.ACC")));
+        CHECKED(m.addBookingFile(QStringLiteral("../x.ACC")));
         QVERIFY(QDir(m.inputFolder()).mkdir(QStringLiteral("sub")));
-        m.addBookingFile(QStringLiteral("sub/12345678.ACC"));
-        m.addBookingFile(QString(65, QLatin1Char('A')) + QLatin1String(".ACC"));
-        m.addBookingFile(QStringLiteral("1234\t5678.ACC"));
-        m.addBookingFile(QStringLiteral("1234..78.ACC"));
+        CHECKED(m.addBookingFile(QStringLiteral("sub/12345678.ACC")));
+        CHECKED(m.addBookingFile(QString(65, QLatin1Char('A')) + QLatin1String(".ACC")));
+        CHECKED(m.addBookingFile(QStringLiteral("1234\t5678.ACC")));
+        CHECKED(m.addBookingFile(QStringLiteral("1234..78.ACC")));
 
         m.bookingListKeys = press({Qt::Key_Return});
         m.form.setCommandLineArgument(argument);
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.opened, QStringList({"booking list", "data entry"}));
         const DataEntryVisit& visit = m.dataEntries.value(0);
         QCOMPARE(visit.booking.PROTOCOLLO, QStringLiteral("87654321"));
@@ -678,7 +679,7 @@ private Q_SLOTS:
         QFile current(m.station.programDir() + QLatin1String("/12345678.ACC"));
         QVERIFY(current.open(QIODevice::WriteOnly));
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.form.MCTC_DIR_IN_OPA, QString());
         QCOMPARE(m.opened, QStringList{"booking list"});
         QVERIFY(m.dataEntries.isEmpty());
@@ -690,7 +691,7 @@ private Q_SLOTS:
         Menu m;
         m.addInstrument("OPA", "VKR 900");
         m.form.setCommandLineArgument(QStringLiteral("11111111"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.opened, QStringList{"booking list"});
         QVERIFY(m.dataEntries.isEmpty());
         QCOMPARE(m.form.PROVAUFFICIALE, true);
@@ -701,10 +702,10 @@ private Q_SLOTS:
     {
         Menu m;
         m.addInstrument("OPA", "VKR 900");
-        m.addBookingFile(QStringLiteral("12345678.ACC"));
+        CHECKED(m.addBookingFile(QStringLiteral("12345678.ACC")));
         m.dataEntryFailure = QStringLiteral("Prenotazione illeggibile");
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.dataEntries.size(), 1);
         QCOMPARE(m.logLines().size(), 1);
         QVERIFY(m.logLines().first().endsWith(QLatin1String("; Prenotazione illeggibile")));
@@ -719,13 +720,13 @@ private Q_SLOTS:
     {
         Menu m;
         m.addInstrument("OPA", "VKR 900");
-        m.addBookingFile(QStringLiteral("12345678.ACC"));
+        CHECKED(m.addBookingFile(QStringLiteral("12345678.ACC")));
         m.form.setCommandLineArgument(QStringLiteral("12345678"));
-        m.show();
+        CHECKED(m.show());
         QCOMPARE(m.opened, QStringList{"data entry"});
         m.form.TITOLO->setCaption(QStringLiteral("-"));
 
-        pressKey(Qt::Key_F2);
+        CHECKED(pressKey(Qt::Key_F2));
         m.form.hide();
         m.form.show();
         m.form.activateWindow();

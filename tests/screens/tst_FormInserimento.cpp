@@ -1,5 +1,6 @@
 // The vehicle data-entry screen: loading a booking, the lists, the limit k,
 // the ambient data, the confirmation and its keys.
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "EventHookHub.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QtTest>
 #include <stdexcept>
 
@@ -137,6 +139,55 @@ void pick(QComboBox* box, const QString& text)
     QCOMPARE(box->currentIndex(), target);
 }
 
+// Where a widget lies in its window.
+QPoint inWindow(QWidget* w, QPoint at)
+{
+    return w->mapTo(w->window(), at);
+}
+
+// The list of a box, as a window of its own.
+QWindow* listWindow(QComboBox* box)
+{
+    return box->view()->window()->windowHandle();
+}
+
+// Presses and releases the mouse on the box's text through its window, as the operator does.
+void clickOnText(QComboBox* box, QPoint at = {})
+{
+    QLineEdit* text = box->lineEdit();
+    const QPoint where = inWindow(text, at.isNull() ? text->rect().center() : at);
+    QWindow* window = box->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, where);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, where);
+}
+
+// Clicks an item of the box's open list through the list's window.
+void clickOnItem(QComboBox* box, const QString& text)
+{
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = box->model()->index(box->findText(text, Qt::MatchExactly), box->modelColumn());
+    QVERIFY2(item.isValid(), qPrintable(text));
+    list->scrollTo(item);
+    const QPoint where = list->viewport()->mapTo(list->window(), list->visualRect(item).center());
+    QTest::mouseClick(listWindow(box), Qt::LeftButton, {}, where);
+}
+
+// Saves a picture of the form with the box's open list over it, as the screen
+// shows them, when KESTROVA_SCREENSHOT_DIR names a folder.
+void saveWithOpenList(QWidget& form, QComboBox* box, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QPixmap picture = form.grab();
+    QWidget* list = box->view()->window();
+    QPainter painter(&picture);
+    painter.drawPixmap(form.mapFromGlobal(list->mapToGlobal(QPoint())), list->grab());
+    painter.end();
+    QDir().mkpath(dir);
+    picture.save(dir + QLatin1Char('/') + name + QLatin1String(".png"));
+}
+
 void retype(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
@@ -184,6 +235,41 @@ VEICOLO cardOfTheCar()
     return card;
 }
 
+// A station whose card and printer index hold a previous vehicle's, with the
+// car's booking and a weather file; returns that card.
+VEICOLO holdPreviousVehicle(Station& s)
+{
+    s.addBooking(kCarProtocol, s.in);
+    s.weather(kWeather);
+    s.state.VEICOLOINESAME.TARGA = QStringLiteral("PREVIOUS");
+    s.state.IDSTAMPANTE = 7;
+    return s.state.VEICOLOINESAME;
+}
+
+// The operator picks another printer, types a temperature, types `typed` into
+// the edit named `edit` and confirms.
+void confirmTyping(Screen& sc, const char* edit, const QString& typed)
+{
+    CHECKED(pick(sc.box("STAMPANTE"), QStringLiteral("Zebra")));
+    retype(sc.edit("EDTEMPERATURA"), QStringLiteral("19"));
+    retype(sc.edit(edit), typed);
+    if (typed.isEmpty())
+        QTest::keyClick(sc.edit(edit), Qt::Key_Backspace);
+    QCOMPARE(sc.text(edit), typed);
+    sc.key(Qt::Key_F3);
+}
+
+// A refused confirmation stored nothing and opened no test.
+void verifyNothingStored(Station& s, Screen& sc, const VEICOLO& cardBefore)
+{
+    QCOMPARE(s.state.VEICOLOINESAME, cardBefore);
+    QCOMPARE(s.state.DATIAMBIENTALIINS, TDATIAMBIENTALI());
+    QCOMPARE(s.state.IDSTAMPANTE, 7);
+    QCOMPARE(s.configuredPrinter(), QStringLiteral("Ufficio HP"));
+    QVERIFY(!QFileInfo::exists(s.exe + QLatin1String("/METEO.MET")));
+    QVERIFY(sc.testScreen.opened.isEmpty());
+}
+
 } // namespace
 
 class TestFormInserimento : public QObject {
@@ -196,6 +282,7 @@ private Q_SLOTS:
     void loadsTheBookingFromItsFolder();
     void protocolLongerThanEightCharacters_data();
     void protocolLongerThanEightCharacters();
+    void longValuesAreReadWhole();
     void descriptionSetsTheCategory_data();
     void descriptionSetsTheCategory();
     void heavyBookingKeepsTheLightLists();
@@ -215,12 +302,17 @@ private Q_SLOTS:
     void exhaustOutlets();
     void badExhaustOutletsStoreNothing_data();
     void badExhaustOutletsStoreNothing();
+    void limitsMustBeNumbersAboveZero_data();
+    void limitsMustBeNumbersAboveZero();
     void noDateClearsThePreviousVehiclesYear_data();
     void noDateClearsThePreviousVehiclesYear();
     void freeTest();
     void testScreenErrorsGoToTheLog_data();
     void testScreenErrorsGoToTheLog();
 
+    void clickOnTheTextOpensTheList_data();
+    void clickOnTheTextOpensTheList();
+    void escClosesTheOpenListOnly();
     void keys_data();
     void keys();
     void escOnTheTestScreenCancelsOnceItHasClosed();
@@ -271,7 +363,7 @@ void TestFormInserimento::showsTheCarBooking()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s, kCarProtocol, QStringLiteral("A"));
     const int result = sc.run([&] {
         QCOMPARE(sc.text("EDDENOMINAZIONE"), QStringLiteral("ROSSI"));
@@ -388,8 +480,10 @@ void TestFormInserimento::protocolLongerThanEightCharacters()
     QFETCH(QString, plate);
     QFETCH(QString, maker);
     Station s;
-    writeBytes(s.in + QLatin1String("/123456789.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=NV999NV\r\nFabbrica=IVECO\r\n");
-    writeBytes(s.in + QLatin1String("/12345678.ACC"), "[DatiLibrettoVeicolo]\r\nTarga=OT888OT\r\nFabbrica=FIAT\r\n");
+    CHECKED(writeBytes(s.in + QLatin1String("/123456789.ACC"),
+                       "[DatiLibrettoVeicolo]\r\nTarga=NV999NV\r\nFabbrica=IVECO\r\n"));
+    CHECKED(writeBytes(s.in + QLatin1String("/12345678.ACC"),
+                       "[DatiLibrettoVeicolo]\r\nTarga=OT888OT\r\nFabbrica=FIAT\r\n"));
     Screen sc(s, protocol, QStringLiteral("A"));
     QStringList shown;
     sc.run([&] {
@@ -400,6 +494,25 @@ void TestFormInserimento::protocolLongerThanEightCharacters()
     QCOMPARE(s.state.VEICOLOINESAME.TARGA, plate);
     QCOMPARE(sc.testScreen.opened.size(), 1);
     QCOMPARE(sc.testScreen.opened[0].PROTOCOLLO, protocol);
+}
+
+// The booking list shows the start of a long value; the data entry takes it whole.
+void TestFormInserimento::longValuesAreReadWhole()
+{
+    Station s;
+    const QString plate = QStringLiteral("AB123CD") + QString(5000, QLatin1Char('X'));
+    const QString make = QStringLiteral("FIAT") + QString(3000, QLatin1Char('Y'));
+    CHECKED(writeBytes(s.in + QLatin1String("/LONG0001.ACC"),
+                       ("[DatiLibrettoVeicolo]\r\nTarga=" + plate + "\r\nFabbrica=" + make + "\r\n").toLatin1()));
+    Screen sc(s, QStringLiteral("LONG0001"));
+    QStringList shown;
+    sc.run([&] {
+        shown << sc.text("EDTARGA") << sc.text("EDFABBRICA");
+        sc.key(Qt::Key_F3);
+    });
+    QCOMPARE(shown, QStringList({plate, make}));
+    QCOMPARE(s.state.VEICOLOINESAME.TARGA, plate);
+    QCOMPARE(s.state.VEICOLOINESAME.FABBRICA, make);
 }
 
 void TestFormInserimento::descriptionSetsTheCategory_data()
@@ -422,8 +535,9 @@ void TestFormInserimento::descriptionSetsTheCategory()
     QFETCH(QString, category);
     QFETCH(QString, categoryCode);
     Station s;
-    writeBytes(s.in + QLatin1String("/DESCR001.ACC"),
-               ("[DatiLibrettoVeicolo]\r\nTipoVeicolo=LEGGERO\r\nDescrizioneVeicolo=" + description + "\r\n").toLatin1());
+    CHECKED(writeBytes(
+        s.in + QLatin1String("/DESCR001.ACC"),
+        ("[DatiLibrettoVeicolo]\r\nTipoVeicolo=LEGGERO\r\nDescrizioneVeicolo=" + description + "\r\n").toLatin1()));
     Screen sc(s, QStringLiteral("DESCR001"));
     QString shown;
     sc.run([&] {
@@ -458,7 +572,7 @@ void TestFormInserimento::weightClassPick()
     s.addBooking(kCarProtocol, s.in);
     Screen sc(s, kCarProtocol);
     sc.run([&] {
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE")));
         QCOMPARE(sc.items("CBCATEGORIA"),
                  QStringList({kFirstHeavy, "M3 - Autobus oltre 5 t", "N2 - Autocarri da 3,5 a 12 t",
                               "N3 - Autocarri oltre 12 t"}));
@@ -474,7 +588,7 @@ void TestFormInserimento::weightClassPick()
         QCOMPARE(s.state.VEICOLOINESAME.CATEGORIAINT, QStringLiteral("M2"));
         saveScreenshot(sc.form, QStringLiteral("data-entry-heavy"));
 
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("LEGGERO"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("LEGGERO")));
         QCOMPARE(sc.box("CBCATEGORIA")->currentText(), kFirstLight);
         QCOMPARE(sc.items("CBDESCRIZIONEVEICOLO").last(), QStringLiteral("QUAD"));
         QVERIFY(sc.edit("EDSOGLIAOPACITA")->isHidden());
@@ -510,9 +624,9 @@ void TestFormInserimento::limitK()
     sc.run([&] {
         retype(sc.edit("EDDATAPRIMAIMM"), date);
         if (!fuel.isEmpty())
-            pick(sc.box("CBALIMENTAZIONE1"), fuel);
+            CHECKED(pick(sc.box("CBALIMENTAZIONE1"), fuel));
         messages.shown.clear();
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), directive);
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), directive));
         QCOMPARE(sc.text("EDLIMITEK"), k);
         sc.key(Qt::Key_F3);
     });
@@ -529,18 +643,18 @@ void TestFormInserimento::limitFollowsEveryFuelChange()
     QStringList limits;
     sc.run([&] {
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBALIMENTAZIONE1"), kTurbo);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kTurbo));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/542/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/542/CEE")));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBALIMENTAZIONE1"), kAspirated);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kAspirated));
         limits << sc.text("EDLIMITEK");
         // A typed limit stands until the fuel or the directive changes.
         retype(sc.edit("EDLIMITEK"), QStringLiteral("2,8"));
         sc.key(Qt::Key_F3);
-        pick(sc.box("CBALIMENTAZIONE1"), kCorrected);
+        CHECKED(pick(sc.box("CBALIMENTAZIONE1"), kCorrected));
         limits << sc.text("EDLIMITEK");
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("98/69/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("98/69/CEE")));
         limits << sc.text("EDLIMITEK");
     });
     QCOMPARE(limits, QStringList({"2.5", "3.0", "3.0", "2.5", "2.5", "1.5"}));
@@ -565,9 +679,9 @@ void TestFormInserimento::catalysedOnlyWhileTheThirdDirectiveIsPicked()
     QString directiveShown;
     sc.run([&] {
         retype(sc.edit("EDDATAPRIMAIMM"), QStringLiteral("01/01/2004"));
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE")));
         if (categoryAfter)
-            pick(sc.box("CBCATEGORIA"), QStringLiteral("N1 - Autocarri fino a 3,5 t"));
+            CHECKED(pick(sc.box("CBCATEGORIA"), QStringLiteral("N1 - Autocarri fino a 3,5 t")));
         directiveShown = sc.box("CBDIRETTIVAEMISSIONE")->currentText();
         sc.key(Qt::Key_F3);
     });
@@ -580,18 +694,18 @@ void TestFormInserimento::confirmationFillsTheCardAndOpensTheTest()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     s.state.DATIAMBIENTALIINS.VENTO = QStringLiteral("untouched");
     Screen sc(s, kCarProtocol, QStringLiteral("A"));
     sc.form.DIR_ACC = s.in;
     const int result = sc.run([&] {
-        pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE"));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), QStringLiteral("91/441/CEE")));
         retype(sc.edit("EDKM"), QStringLiteral("154000"));
         retype(sc.edit("EDNUMEROSCARICHI"), QStringLiteral("2"));
         sc.get<QCheckBox>("EDLIMITATOREGIRI")->setChecked(true);
         retype(sc.edit("EDTEMPERATURA"), QStringLiteral("20"));
         retype(sc.edit("EDLIMITETEMPOLIO"), QStringLiteral("70"));
-        pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
+        CHECKED(pick(sc.box("STAMPANTE"), QStringLiteral("Zebra")));
         sc.key(Qt::Key_F3);
     });
     QCOMPARE(result, kStillOpen);   // the test did not finish: the screen stays open
@@ -637,10 +751,10 @@ void TestFormInserimento::finishedTestClosesTheScreen()
 void TestFormInserimento::weatherFileWrittenBackByteExact()
 {
     Station s;
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     const QByteArray before = "[Stazione]\r\nLocalit\xe0=Citt\xe0 di Castello\r\n\r\n[DatiAmbientali]\r\n"
                               "TempAmbiente=15\r\nUmiditaRelativa=40\r\nNota=tenuta\r\n\r\n[Altro]\r\nx=1\r\n";
-    writeBytes(s.exe + QLatin1String("/METEO.MET"), before);
+    CHECKED(writeBytes(s.exe + QLatin1String("/METEO.MET"), before));
     Screen sc(s);
     sc.run([&] {
         retype(sc.edit("EDTEMPERATURA"), QStringLiteral("25"));   // the accepted value is not written back
@@ -671,7 +785,7 @@ void TestFormInserimento::noWeatherFileWritesNothingBack()
 void TestFormInserimento::typedAmbientValuesCarryTheirMark()
 {
     Station s;
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s);
     sc.run([&] {
         retype(sc.edit("EDUMIDITA"), QStringLiteral("65.5"));   // the same value, typed
@@ -727,27 +841,69 @@ void TestFormInserimento::badExhaustOutletsStoreNothing()
     QFETCH(QString, typed);
     QFETCH(QString, report);
     Station s;
-    s.addBooking(kCarProtocol, s.in);
-    s.weather(kWeather);
-    s.state.VEICOLOINESAME.TARGA = QStringLiteral("PREVIOUS");
-    const VEICOLO cardBefore = s.state.VEICOLOINESAME;
-    s.state.IDSTAMPANTE = 7;
+    const VEICOLO cardBefore = holdPreviousVehicle(s);
+    RETURN_IF_FAILED();
     ScopedGeneralErrorReport reports;
     Screen sc(s, kCarProtocol);
-    const int result = sc.run([&] {
-        pick(sc.box("STAMPANTE"), QStringLiteral("Zebra"));
-        retype(sc.edit("EDTEMPERATURA"), QStringLiteral("19"));
-        retype(sc.edit("EDNUMEROSCARICHI"), typed);
-        sc.key(Qt::Key_F3);
-    });
+    const int result = sc.run([&] { confirmTyping(sc, "EDNUMEROSCARICHI", typed); });
+    RETURN_IF_FAILED();
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported, QStringList{report});
-    QCOMPARE(s.state.VEICOLOINESAME, cardBefore);
-    QCOMPARE(s.state.DATIAMBIENTALIINS, TDATIAMBIENTALI());
-    QCOMPARE(s.state.IDSTAMPANTE, 7);
-    QCOMPARE(s.configuredPrinter(), QStringLiteral("Ufficio HP"));
-    QVERIFY(!QFileInfo::exists(s.exe + QLatin1String("/METEO.MET")));
-    QVERIFY(sc.testScreen.opened.isEmpty());
+    verifyNothingStored(s, sc, cardBefore);
+}
+
+void TestFormInserimento::limitsMustBeNumbersAboveZero_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: accepted, and the test gets k and oil
+    QTest::addColumn<double>("k");
+    QTest::addColumn<QString>("oil");
+    const QString kRefused = QStringLiteral("Limite K errato");
+    const QString oilRefused = QStringLiteral("Limite temperatura olio errato");
+    QTest::newRow("k letters") << "EDLIMITEK" << "abc" << kRefused << 0.0 << "";
+    QTest::newRow("k empty") << "EDLIMITEK" << "" << kRefused << 0.0 << "";
+    QTest::newRow("k zero") << "EDLIMITEK" << "0" << kRefused << 0.0 << "";
+    QTest::newRow("k zero with decimals") << "EDLIMITEK" << "0,00" << kRefused << 0.0 << "";
+    QTest::newRow("k negative") << "EDLIMITEK" << "-1" << kRefused << 0.0 << "";
+    QTest::newRow("k with comma") << "EDLIMITEK" << "2,8" << "" << 2.8 << "80";
+    QTest::newRow("k small") << "EDLIMITEK" << "0.01" << "" << 0.01 << "80";
+    QTest::newRow("k large") << "EDLIMITEK" << "99" << "" << 99.0 << "80";
+    QTest::newRow("oil letters") << "EDLIMITETEMPOLIO" << "abc" << oilRefused << 0.0 << "";
+    QTest::newRow("oil empty") << "EDLIMITETEMPOLIO" << "" << oilRefused << 0.0 << "";
+    QTest::newRow("oil zero") << "EDLIMITETEMPOLIO" << "0" << oilRefused << 0.0 << "";
+    QTest::newRow("oil negative") << "EDLIMITETEMPOLIO" << "-1" << oilRefused << 0.0 << "";
+    QTest::newRow("oil whole") << "EDLIMITETEMPOLIO" << "70" << "" << 3.0 << "70";
+    QTest::newRow("oil with comma") << "EDLIMITETEMPOLIO" << "85,5" << "" << 3.0 << "85,5";
+    QTest::newRow("oil large") << "EDLIMITETEMPOLIO" << "300" << "" << 3.0 << "300";
+}
+
+// A limit that reads as no number above 0 is refused with a message and stores
+// nothing; any number above 0 goes to the test as typed.
+void TestFormInserimento::limitsMustBeNumbersAboveZero()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, k);
+    QFETCH(QString, oil);
+    Station s;
+    const VEICOLO cardBefore = holdPreviousVehicle(s);
+    RETURN_IF_FAILED();
+    Screen sc(s, kCarProtocol);
+    Messages messages;
+    const int result = sc.run([&] { confirmTyping(sc, qPrintable(edit), typed); });
+    RETURN_IF_FAILED();
+    QCOMPARE(result, kStillOpen);
+    if (!message.isEmpty()) {
+        QCOMPARE(messages.shown, QStringList{message});
+        verifyNothingStored(s, sc, cardBefore);
+        return;
+    }
+    QCOMPARE(messages.shown, QStringList());
+    QCOMPARE(sc.testScreen.opened.size(), 1);
+    QCOMPARE(sc.testScreen.opened[0].LIMITEK, k);
+    QCOMPARE(sc.testScreen.opened[0].LIMITETOLIO, oil);
 }
 
 void TestFormInserimento::noDateClearsThePreviousVehiclesYear_data()
@@ -783,7 +939,7 @@ void TestFormInserimento::freeTest()
 {
     Station s;
     s.addBooking(kCarProtocol, s.in);   // not read: no protocol
-    s.weather(kWeather);
+    CHECKED(s.weather(kWeather));
     Screen sc(s);
     QStringList shown;
     sc.run([&] {
@@ -829,6 +985,92 @@ void TestFormInserimento::testScreenErrorsGoToTheLog()
         + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1String(".LOG");
     const QByteArray lines = readBytes(log);
     QVERIFY2(lines.endsWith(" " + logged.toLatin1() + "\r\n"), lines.constData());
+}
+
+void TestFormInserimento::clickOnTheTextOpensTheList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QSize>("size");   // empty: maximised
+    QTest::addColumn<bool>("alternate");
+    QTest::newRow("Tipo Veicolo") << "CBTIPOVEICOLO" << "PESANTE" << QSize(800, 600) << false;
+    QTest::newRow("Categoria Internazionale") << "CBCATEGORIA" << "N1 - Autocarri fino a 3,5 t" << QSize() << false;
+    QTest::newRow("Descrizione Veicolo") << "CBDESCRIZIONEVEICOLO" << "QUAD" << QSize(800, 600) << true;
+    QTest::newRow("Alimentazione") << "CBALIMENTAZIONE1" << kCorrected << QSize(1024, 768) << true;
+    QTest::newRow("Direttiva Emissione") << "CBDIRETTIVAEMISSIONE" << "98/69/CEE" << QSize(1024, 768) << false;
+}
+
+// A click on the text of a pick-only box opens its list and leaves it open;
+// a click on an item picks it, and a click on the text while the list is open closes it.
+void TestFormInserimento::clickOnTheTextOpensTheList()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, item);
+    QFETCH(QSize, size);
+    QFETCH(bool, alternate);
+    Station s;
+    s.addBooking(kCarProtocol, s.in);
+    s.state.programmaMIRANDEL = alternate;
+    Screen sc(s, kCarProtocol);
+    Messages messages;   // a directive or fuel picked with the booking's date sets the limit quietly
+    QComboBox* box = sc.box(qPrintable(name));
+    bool openAfterClick = false;
+    bool stillOpen = false;
+    bool openAgain = false;
+    bool closedByText = false;
+    QString picked;
+    sc.run([&] {
+        if (!size.isEmpty())
+            QVERIFY(showAtSize(sc.form, size.width(), size.height()));
+        clickOnText(box, QPoint(4, box->lineEdit()->height() / 2));
+        openAfterClick = box->view()->isVisible();
+        QTest::qWait(50);
+        stillOpen = box->view()->isVisible();
+        if (stillOpen) {
+            saveWithOpenList(sc.form, box, QStringLiteral("data-entry-list-open-") + name);
+            CHECKED(clickOnItem(box, item));
+            QTRY_VERIFY(!box->view()->isVisible());
+            picked = box->currentText();
+        }
+        clickOnText(box);
+        openAgain = box->view()->isVisible();
+        clickOnText(box);
+        closedByText = !box->view()->isVisible();
+    });
+    QVERIFY(openAfterClick);
+    QVERIFY(stillOpen);
+    QCOMPARE(picked, item);
+    QVERIFY(openAgain);
+    QVERIFY(closedByText);
+    QCOMPARE(messages.shown, QStringList());
+}
+
+// Esc on an open list closes the list; what was typed stays, and the next Esc cancels.
+void TestFormInserimento::escClosesTheOpenListOnly()
+{
+    Station s;
+    Screen sc(s);
+    QComboBox* box = sc.box("CBALIMENTAZIONE1");
+    bool open = false;
+    bool closed = false;
+    int resultAfterFirstEsc = -1;
+    QString plate;
+    const int result = sc.run([&] {
+        retype(sc.edit("EDTARGA"), QStringLiteral("AB123CD"));
+        clickOnText(box);
+        open = box->view()->isVisible();
+        sc.key(Qt::Key_Escape);
+        closed = !box->view()->isVisible();
+        resultAfterFirstEsc = sc.form.modalResult();
+        plate = sc.text("EDTARGA");
+        sc.key(Qt::Key_Escape);
+    });
+    QVERIFY(open);
+    QVERIFY(closed);
+    QCOMPARE(resultAfterFirstEsc, int(mrNone));
+    QCOMPARE(plate, QStringLiteral("AB123CD"));
+    QCOMPARE(result, int(mrCancel));
+    QVERIFY(sc.testScreen.opened.isEmpty());
 }
 
 void TestFormInserimento::keys_data()
@@ -917,7 +1159,7 @@ void TestFormInserimento::limitTableFailureOnAPickIsReported()
     Screen sc(s);
     const int result = sc.run([&] {
         s.dm.LIMITI->close();
-        pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE"));
+        CHECKED(pick(sc.box("CBTIPOVEICOLO"), QStringLiteral("PESANTE")));
     });
     QCOMPARE(result, kStillOpen);
     QCOMPARE(reports.reported.size(), 1);

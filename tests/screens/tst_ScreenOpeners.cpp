@@ -2,6 +2,7 @@
 // chosen in the list reaches the data-entry screen and the test screen with
 // its protocol, its tag and the folder it was listed from; the configuration
 // confirmed gives the menu its new folders. Driven by keys, real screens only.
+#include "CheckedHelpers.h"
 #include "DataModule.h"
 #include "ErrorGuard.h"
 #include "FormConfigurazione.h"
@@ -114,9 +115,9 @@ private Q_SLOTS:
 void TestScreenOpeners::bookingTravelsFromTheListToTheTestScreen()
 {
     Station s;
-    s.addBooking(s.in(), "MO000042.ACC");
-    s.addBooking(s.moto(), "AB123456.ACC");
-    s.show();
+    CHECKED(s.addBooking(s.in(), "MO000042.ACC"));
+    CHECKED(s.addBooking(s.moto(), "AB123456.ACC"));
+    CHECKED(s.show());
     Watchdog watchdog;
 
     bool listShown = false, entryShown = false, testShown = false;
@@ -164,7 +165,7 @@ void TestScreenOpeners::bookingTravelsFromTheListToTheTestScreen()
 void TestScreenOpeners::confirmedConfigurationGivesTheMenuItsFolders()
 {
     Station s;
-    s.show();
+    CHECKED(s.show());
     Watchdog watchdog;
     const QString newInput = s.station.programDir() + QLatin1String("/nuova");
 

@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "Preconditions.h"
 #include "station_database.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(DataModuleTest, ConfigurationScreenRowsWithOnlyTheKindAreAccepted)
 TEST(DataModuleTest, InstallationScriptMakesTheSameDatabaseAsTheFixture)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        GTEST_SKIP() << "sqlite3 is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP_UNLESS_REQUIRED("sqlite3 is not installed (scripts/install-deps installs it)");
     const QString root = sourceRoot();
     QTemporaryDir dir;
     const QString station = dir.path() + QLatin1String("/station");

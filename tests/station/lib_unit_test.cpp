@@ -1,4 +1,5 @@
 #include "LibUnit.h"
+#include "Preconditions.h"
 #include "Timebase.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ TEST(ValoreNumerico, IgnoresTheLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        GTEST_SKIP_UNLESS_REQUIRED("no locale with a decimal comma installed (scripts/install-deps makes it_IT.UTF-8)");
     for (const NumberCase& c : kNumbers)
         EXPECT_DOUBLE_EQ(VALORE_NUMERICO(c.text), c.value) << c.text;
     std::setlocale(LC_ALL, saved.c_str());

@@ -1,4 +1,5 @@
 #include "MctcNetParse.h"
+#include "Preconditions.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(MctcNetParse, DateReadingIgnoresTheLocale)
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_ALL, "it_IT.UTF-8") && !std::setlocale(LC_ALL, "en_US.UTF-8"))
-        GTEST_SKIP() << "no other locale installed";
+        GTEST_SKIP_UNLESS_REQUIRED("no other locale installed (scripts/install-deps makes it_IT.UTF-8)");
     EXPECT_EQ(DATA_DA_STRINGA("05032013"), 41338);
     EXPECT_EQ(STRINGA_DA_DATA(41338), "05032013");
     std::setlocale(LC_ALL, saved.c_str());

@@ -1,0 +1,120 @@
+#include "WholeTexts.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kListKeeper = QStringLiteral("qt_listWidthKeeper");
+const QString kStartKeeper = QStringLiteral("qt_startKeeper");
+
+// The width the widest item of a box's list needs, by the list's own delegate.
+int widestItem(const QComboBox* box)
+{
+    const QAbstractItemView* list = box->view();
+    const QAbstractItemModel* model = box->model();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    // The list takes the box's font when the box's changes; this runs first.
+    option.font = box->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+    int widest = 0;
+    for (int row = 0; row < model->rowCount(box->rootModelIndex()); ++row) {
+        const QModelIndex index = model->index(row, box->modelColumn(), box->rootModelIndex());
+        // A menu-like list's delegate takes the text's size as its contents.
+        option.rect = QRect(QPoint(0, 0), option.fontMetrics.size(Qt::TextSingleLine, index.data().toString()));
+        widest = std::max(widest, list->itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return widest;
+}
+
+class ListWidthKeeper : public QObject {
+public:
+    explicit ListWidthKeeper(QComboBox* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        setObjectName(kListKeeper);
+        box->installEventFilter(this);
+        QAbstractItemModel* model = box->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &ListWidthKeeper::fit);
+        connect(model, &QAbstractItemModel::modelReset, this, &ListWidthKeeper::fit);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ListWidthKeeper::fit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ListWidthKeeper::fit);
+        fit();
+    }
+
+    void fit()
+    {
+        QAbstractItemView* list = m_box->view();
+        const int scrollBar = m_box->count() > m_box->maxVisibleItems()
+            ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar())
+            : 0;
+        list->setMinimumWidth(widestItem(m_box) + 2 * list->frameWidth() + scrollBar);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::FontChange)
+            fit();
+        return false;
+    }
+
+private:
+    QComboBox* m_box;
+};
+
+class StartKeeper : public QObject {
+public:
+    explicit StartKeeper(QLineEdit* edit)
+        : QObject(edit)
+    {
+        setObjectName(kStartKeeper);
+        // Typing reports the edit before the change; a text set by code is
+        // never reported as edited. A field the operator is in is left as
+        // it is (a completion sets the text and then places the cursor).
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (!std::exchange(m_typed, false) && !edit->hasFocus())
+                edit->setCursorPosition(0);
+        });
+    }
+
+private:
+    bool m_typed = false;
+};
+
+} // namespace
+
+void fitListToItems(QComboBox* box)
+{
+    if (!box->findChild<QObject*>(kListKeeper, Qt::FindDirectChildrenOnly))
+        new ListWidthKeeper(box);
+}
+
+void showSetTextFromItsStart(QLineEdit* edit)
+{
+    if (!edit->findChild<QObject*>(kStartKeeper, Qt::FindDirectChildrenOnly)) {
+        new StartKeeper(edit);
+        edit->setCursorPosition(0);
+    }
+}
+
+void showTextsWhole(QWidget* form)
+{
+    for (QComboBox* box : form->findChildren<QComboBox*>())
+        fitListToItems(box);
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        showSetTextFromItsStart(edit);
+}
