@@ -429,7 +429,7 @@ public:
     // A booking of the fixtures into the input folder.
     void addBooking(const QString& protocol) const
     {
-        const QString from = sourceRoot() + QLatin1String("/tests/screens/fixtures/bookings/") + protocol
+        const QString from = sourceRoot() + QLatin1String("/tests/app/fixtures/bookings/") + protocol
             + QLatin1String(".ACC");
         if (!QFile::copy(from, bookingFile(protocol)))
             qFatal("cannot copy the booking %s", qPrintable(from));

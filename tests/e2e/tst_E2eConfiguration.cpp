@@ -3,7 +3,7 @@
 // confirmed, and the next official test on that port.
 #include "E2eStation.h"
 
-#include "../screens/config_support.h"
+#include "../app/config_support.h"
 
 #include <QComboBox>
 #include <QLabel>

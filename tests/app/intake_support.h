@@ -30,7 +30,7 @@ inline int runModal(ModalForm& form, const std::function<void()>& operatorAction
 
 inline QString screensFixture(const QString& name)
 {
-    return sourceRoot() + QLatin1String("/tests/screens/fixtures/") + name;
+    return sourceRoot() + QLatin1String("/tests/app/fixtures/") + name;
 }
 
 // Writes bytes as they stand (CR LF and Windows-1252 are the caller's).
