@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "LbButton.h"
+#include "Looks.h"
 
 #include "ui_FolderChooser.h"
 
@@ -29,13 +30,8 @@ TFORMSELECTDIRECTORY::TFORMSELECTDIRECTORY(QWidget* parent)
     setFixedSize(size());
     setWindowTitle(QStringLiteral(" "));   // a caption of one blank, which the form file cannot hold
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(12);
-    setFont(font);
-    QFont heading = font;
-    heading.setPixelSize(14);
-    heading.setBold(true);
-    ui->Label1->setFont(heading);
+    setFont(looks::pixelFont(looks::verdana, 12));
+    ui->Label1->setFont(looks::pixelFont(looks::verdana, 14, true));
 
     // Folders only, read once: no watching for changes.
     m_model->setOptions(QFileSystemModel::DontWatchForChanges);

@@ -9,6 +9,7 @@
 #include "LbButton.h"
 #include "LbStaticText.h"
 #include "LibMctcNet.h"
+#include "Looks.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
@@ -29,24 +30,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QColor kPanelColor(240, 240, 240);
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setBackground(QWidget* widget, const QColor& color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, color);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
 
 // Sets a text without cutting it to the edit's maximum length: a text from the
 // tables, an instrument or the folder chooser is kept whole; only typing is limited.
@@ -165,14 +148,14 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     // Looks. The captions, check boxes, edits and combo boxes take the fonts
     // the scaling rules give them at the design size, so that every size
     // shows the same proportions; push buttons and the blocks' titles keep theirs.
-    setFont(pixelFont(12));
-    setBackground(this, brandFormColor(false));
-    ui->TITOLO->setFont(pixelFont(24, true));
-    ui->TITOLO->setColor(brandFormColor(false));
+    setFont(looks::pixelFont(looks::verdana, 12));
+    looks::setBackground(this, looks::brandFormColor(false));
+    ui->TITOLO->setFont(looks::pixelFont(looks::verdana, 24, true));
+    ui->TITOLO->setColor(looks::brandFormColor(false));
     for (QFrame* panel : {PANELCONFIGURAZIONE, PANELINTESTAZIONE})
-        setBackground(panel, kPanelColor);
+        looks::setBackground(panel, looks::panelGrey);
     for (QGroupBox* block : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4})
-        block->setFont(pixelFont(13, true));
+        block->setFont(looks::pixelFont(looks::verdana, 13, true));
     // A combo box's own parts (edit, list) keep following the box's font, which the scaling sets.
     const auto insideComboBox = [](const QWidget* w) {
         for (w = w->parentWidget(); w; w = w->parentWidget())
@@ -182,17 +165,17 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     };
     for (QWidget* child : PANELCONFIGURAZIONE->findChildren<QWidget*>()) {
         if (!qobject_cast<QGroupBox*>(child) && !insideComboBox(child))
-            child->setFont(pixelFont(12));
+            child->setFont(looks::pixelFont(looks::verdana, 12));
     }
     for (LbButton* button : {ui->LbButton6, ui->LbButton7, ui->LbButton8, ui->LbButton9})
-        button->setFont(pixelFont(15, true));
+        button->setFont(looks::pixelFont(looks::verdana, 15, true));
     for (LbButton* button : {ui->LbButton2, ui->LbButton3, ui->LbButton4})
-        button->setFont(pixelFont(12, true));
-    ui->LbStaticText1->setFont(pixelFont(12, true));
+        button->setFont(looks::pixelFont(looks::verdana, 12, true));
+    ui->LbStaticText1->setFont(looks::pixelFont(looks::verdana, 12, true));
     for (LbStaticText* caption : PANELINTESTAZIONE->findChildren<LbStaticText*>())
-        caption->setFont(pixelFont(12, true));
+        caption->setFont(looks::pixelFont(looks::verdana, 12, true));
     for (LbButton* button : {ui->LbButton1, ui->LbButton5, OKBTN, ANNULLABTN})
-        button->setFont(pixelFont(18, true));
+        button->setFont(looks::pixelFont(looks::verdana, 18, true));
     ui->PANELMODALITAMCTC->hide();
 
     // Handlers.
@@ -321,8 +304,8 @@ void TFORMCONFIGURAZIONE::FormShow()
 {
     fillPorts(ui->CBPORTAGAS);
     fillPorts(ui->CBPORTARPM);
-    const QColor color = brandFormColor(m_state.programmaMIRANDEL);
-    setBackground(this, color);
+    const QColor color = looks::brandFormColor(m_state.programmaMIRANDEL);
+    looks::setBackground(this, color);
     ui->TITOLO->setColor(color);
     PANELINTESTAZIONE->hide();
     PANELCONFIGURAZIONE->show();

@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "FormScaler.h"
 #include "IniFile.h"
+#include "Looks.h"
 #include "MctcNetParse.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
@@ -31,14 +32,6 @@ enum Column { ColKind, ColPlate, ColProtocol, ColMakeModel, ColumnCount };
 
 // Pictures of the image list, drawn on a 34 x 19 box.
 enum VehicleImage { ImageMotorcycle = 0, ImageLorry = 1, ImageCar = 2 };
-
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void drawWheel(QPainter& p, QPointF centre, qreal radius)
 {
@@ -185,15 +178,15 @@ TFORMDIRVEICOLI::TFORMDIRVEICOLI(TStationState& state, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
 
-    ui->LbStaticText1->setFont(pixelFont(40, true));
-    ui->LbStaticText1->setFontColor(QColor(255, 128, 64));
+    ui->LbStaticText1->setFont(looks::pixelFont(looks::verdana, 40, true));
+    ui->LbStaticText1->setFontColor(looks::titleOrange);
     for (LbButton* button : {ui->AGGIORNABTN, ui->OKBTN, ui->ANNULLABTN})
-        button->setFont(pixelFont(28, true));
+        button->setFont(looks::pixelFont(looks::verdana, 28, true));
 
     QTableWidget* grid = ui->TABACC;
     grid->setColumnCount(ColumnCount);
     grid->setRowCount(1);
-    grid->setFont(pixelFont(48, false));
+    grid->setFont(looks::pixelFont(looks::verdana, 48, false));
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setMinimumSectionSize(1);   // the widths follow the form, however narrow
     grid->horizontalHeader()->setHighlightSections(false);
@@ -236,10 +229,8 @@ void TFORMDIRVEICOLI::onShow()
 {
     ui->TABACC->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Targa"),
                                            QStringLiteral("Protocollo"), QStringLiteral("Marca Modello")});
-    const QColor color = brandFormColor(m_state.programmaMIRANDEL);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    const QColor color = looks::brandFormColor(m_state.programmaMIRANDEL);
+    looks::setBackground(this, color);
     ui->LbStaticText1->setColor(color);
     Aggiorna_Veicoli();
     setColumnWidths();

@@ -7,6 +7,7 @@
 #include "LbButton.h"
 #include "LbStaticText.h"
 #include "LibUnit.h"
+#include "Looks.h"
 #include "ModalForm.h"
 #include "PictureBox.h"
 #include "ScreenLayout.h"
@@ -22,23 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor kOrange(255, 128, 64);
-
-QFont pixelFont(const char* family, int pixels, bool bold)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 QString programFileName()
 {
@@ -158,16 +142,16 @@ TFORMINIZIALE::TFORMINIZIALE(TDM& dm, QWidget* parent)
     LOGOMIRANDEL->setSource(brandLogo(true));
     LOGOMIRANDEL->hide();
     Panel2->hide();
-    TITOLO_MENU->setFont(pixelFont("Verdana", 24, true));
-    TITOLO_MENU->setFontColor(kOrange);
-    TITOLO->setFont(pixelFont("Tahoma", 35, true));
-    TITOLO->setFontColor(kOrange);
-    LABELVERSIONE->setFont(pixelFont("Verdana", 11, false));
-    setTextColor(LABELVERSIONE, Qt::white);
+    TITOLO_MENU->setFont(looks::pixelFont(looks::verdana, 24, true));
+    TITOLO_MENU->setFontColor(looks::titleOrange);
+    TITOLO->setFont(looks::pixelFont(looks::tahoma, 35, true));
+    TITOLO->setFontColor(looks::titleOrange);
+    LABELVERSIONE->setFont(looks::pixelFont(looks::verdana, 11, false));
+    looks::setTextColor(LABELVERSIONE, Qt::white);
     for (LbButton* button : {TESTFRENI, TESTUFFICIALE, SERVICE, USCITA, SETUP, CALIBRAZIONE, VERIFICAPERIODICA,
                              LbButton1, USCITASERVICE})
-        button->setFont(pixelFont("Verdana", 21, true));
-    setFormColor(brandFormColor(false));
+        button->setFont(looks::pixelFont(looks::verdana, 21, true));
+    setFormColor(looks::brandFormColor(false));
 
     connectMenus();
 
@@ -258,7 +242,7 @@ void TFORMINIZIALE::fixFolders()
 void TFORMINIZIALE::applyBranding()
 {
     programmaMIRANDEL = isAlternateBrandFolder(EXE_DIR);
-    setFormColor(brandFormColor(programmaMIRANDEL));
+    setFormColor(looks::brandFormColor(programmaMIRANDEL));
     LOGOLUMBRA->setVisible(!programmaMIRANDEL);
     LOGOMIRANDEL->setVisible(programmaMIRANDEL);
 }
@@ -336,9 +320,7 @@ void TFORMINIZIALE::loadBackground()
 // The titles' faces take the form's colour.
 void TFORMINIZIALE::setFormColor(const QColor& color)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    looks::setBackground(this, color);
     TITOLO_MENU->setColor(color);
     TITOLO->setColor(color);
 }

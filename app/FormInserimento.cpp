@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "LibUnit.h"
 #include "LogCategories.h"
+#include "Looks.h"
 #include "MctcDate.h"
 #include "MctcNetParse.h"
 #include "Prompter.h"
@@ -39,14 +40,6 @@ const QString kTurbo = QStringLiteral("DIESEL TURBO COMPRESSO");
 const QStringList kFuels = {kTurbo, QStringLiteral("DIESEL ASPIRATO SENZA CORRETTORE"),
                             QStringLiteral("DIESEL ASPIRATO CON CORRETTORE")};
 const char* const kTypedMark = "tag";
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // Replaces a box's items and leaves the text it shows as it was, no item selected.
 void replaceItems(QComboBox* box, const QStringList& items)
@@ -130,9 +123,9 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
-    setFont(pixelFont(15));
+    setFont(looks::pixelFont(looks::verdana, 15));
     for (LbButton* button : {ui->OKBTN, ui->ANNULLABTN})
-        button->setFont(pixelFont(19, true));
+        button->setFont(looks::pixelFont(looks::verdana, 19, true));
     for (LbStaticText* caption : findChildren<LbStaticText*>())
         caption->setFontColor(Qt::white);
 
@@ -182,11 +175,9 @@ void TFORMINSERIMENTO::onShow()
 
 void TFORMINSERIMENTO::FormShow()
 {
-    const QColor color = brandFormColor(m_state.programmaMIRANDEL);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
+    const QColor color = looks::brandFormColor(m_state.programmaMIRANDEL);
+    looks::setBackground(this, color);
+    looks::setTextColor(this, Qt::white);
     for (LbStaticText* caption : findChildren<LbStaticText*>())
         caption->setColor(color);
 

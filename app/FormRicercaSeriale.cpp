@@ -4,6 +4,7 @@
 #include "ErrorGuard.h"
 #include "LbButton.h"
 #include "LibMctcNet.h"
+#include "Looks.h"
 
 #include "ui_FormRicercaSeriale.h"
 
@@ -19,18 +20,11 @@ TFORMRICERCASERIALE::TFORMRICERCASERIALE(QWidget* parent)
     AdvCircularProgress1 = ui->AdvCircularProgress1;
     setFixedSize(511, 137);
 
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
+    looks::setBackground(this, Qt::white);
+    looks::setTextColor(this, Qt::black);
 
-    QFont text(QStringLiteral("Verdana"));
-    text.setPixelSize(16);
-    TESTO->setFont(text);
-    QFont button(QStringLiteral("Verdana"));
-    button.setPixelSize(13);
-    LbButton1->setFont(button);
+    TESTO->setFont(looks::pixelFont(looks::verdana, 16));
+    LbButton1->setFont(looks::pixelFont(looks::verdana, 13));
     AdvCircularProgress1->setActive(true);
 
     connect(LbButton1, &LbButton::clicked, this, guard([this] { LbButton1Click(); }));

@@ -10,6 +10,7 @@
 #include "LibMctcNet.h"
 #include "LibUnit.h"
 #include "LogCategories.h"
+#include "Looks.h"
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
@@ -42,14 +43,6 @@ constexpr int kBaudRate = 9600;
 // Oil-temperature request of each device type on the counter's link.
 const char* const kOilCommands[] = {"VE", "TP", "TO"};
 
-QFont pixelFont(const QString& family, int px, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 QString text(const QByteArray& bytes)
 {
     return cp1252::toUnicode(bytes);
@@ -72,7 +65,7 @@ TFORMDISPLAYGASAUTO::TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget*
     setMinimumSize(792, 573);
     setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
-    setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    setFont(looks::pixelFont(looks::verdana, 11));
 
     // Text sizes of the design: the panels' captions bold, then the larger texts.
     const struct {
@@ -89,24 +82,23 @@ TFORMDISPLAYGASAUTO::TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget*
         {ui->STAMPABTN, 20, true},             {ui->USCITABTN, 20, true},
     };
     for (const auto& f : fonts)
-        f.widget->setFont(pixelFont(QStringLiteral("Verdana"), f.px, f.bold));
+        f.widget->setFont(looks::pixelFont(looks::verdana, f.px, f.bold));
     for (TNumDisplay* panel : ui->PANELPROVAOPA->findChildren<TNumDisplay*>())
-        panel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+        panel->setFont(looks::pixelFont(looks::verdana, 11));
     for (LbStaticText* row : ui->grpAnalisiFumi->findChildren<LbStaticText*>(
              QRegularExpression(QStringLiteral("^LbAccelerata\\d$"))))
-        row->setFont(pixelFont(QStringLiteral("Verdana"), 16, true));
+        row->setFont(looks::pixelFont(looks::verdana, 16, true));
     for (LbStaticText* value : ui->grpValoriOpacita->findChildren<LbStaticText*>()) {
         if (value->style() == LbStaticText::Lowered)
-            value->setFont(pixelFont(QStringLiteral("Verdana"), 18, true));
+            value->setFont(looks::pixelFont(looks::verdana, 18, true));
     }
 
     // The gauges' coloured sections: the engine-speed bands hidden until the
     // test draws them, the oil temperature's warm and hot bands.
-    const QColor green(0, 128, 0);
-    ui->COMPASSRPMOPA->setSection(0, {green, 0, 1200, 0, 250});
-    ui->COMPASSRPMOPA->setSection(1, {green, 3000, 6000, 0, 250});
-    ui->COMPASSTEMPOPA->setSection(0, {green, 80, 100, 230, 250});
-    ui->COMPASSTEMPOPA->setSection(1, {QColor(255, 0, 0), 100, 120, 230, 250});
+    ui->COMPASSRPMOPA->setSection(0, {looks::clGreen, 0, 1200, 0, 250});
+    ui->COMPASSRPMOPA->setSection(1, {looks::clGreen, 3000, 6000, 0, 250});
+    ui->COMPASSTEMPOPA->setSection(0, {looks::clGreen, 80, 100, 230, 250});
+    ui->COMPASSTEMPOPA->setSection(1, {looks::clRed, 100, 120, 230, 250});
 
     for (LampButton* lamp : {ui->TXOPA, ui->RXOPA, ui->TXRPM, ui->RXRPM})
         lamp->setPicture(kRedLamp, QPixmap(QStringLiteral(":/lamps/") + kRedLamp));
@@ -186,11 +178,9 @@ void TFORMDISPLAYGASAUTO::FormShow()
     ui->COMPASSRPMOPA->setMinimum(0);
     ui->COMPASSRPMOPA->setMaximum(6000);
 
-    const QColor colour = brandFormColor(m_state.programmaMIRANDEL);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
+    const QColor colour = looks::brandFormColor(m_state.programmaMIRANDEL);
+    looks::setBackground(this, colour);
+    looks::setTextColor(this, Qt::white);
     for (LampButton* lamp : {ui->TXOPA, ui->RXOPA, ui->TXRPM, ui->RXRPM})
         lamp->setColor(colour);
 

@@ -5,11 +5,11 @@
 #include "LibMctcNet.h"
 #include "LibUnit.h"
 #include "LogCategories.h"
+#include "Looks.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Prompter.h"
 #include "SerialPortList.h"
-#include "TestLooks.h"
 #include "TestRules.h"
 #include "Timebase.h"
 

@@ -1,8 +1,8 @@
 #include "FormDisplayGasAuto.h"
 
+#include "Looks.h"
 #include "NumberText.h"
 #include "StationState.h"
-#include "TestLooks.h"
 #include "TestRules.h"
 
 #include "ui_FormDisplayGasAuto.h"

@@ -1,5 +1,7 @@
 #include "FormInserimentoGiri.h"
 
+#include "Looks.h"
+
 #include "ui_FormInserimentoGiri.h"
 
 #include <QKeyEvent>
@@ -7,15 +9,6 @@
 #include <QWindow>
 
 namespace {
-
-const QColor kBackground(212, 208, 200);
-
-QFont pixelFont(const QString& family, int px)
-{
-    QFont f(family);
-    f.setPixelSize(px);
-    return f;
-}
 
 bool isEscKey(QEvent* event)
 {
@@ -39,15 +32,12 @@ TfORMINSERIMENTOGIRI::TfORMINSERIMENTOGIRI(QWidget* owner)
     ui->setupUi(this);
     setFixedSize(424, 142);
 
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kBackground);
-    setPalette(p);
-    setAutoFillBackground(true);
+    looks::setBackground(this, looks::clBtnFace);
 
-    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
-    ui->EDITNUMEROGIRI->setFont(pixelFont(QStringLiteral("Verdana"), 91));
-    ui->OKBUTTON->setFont(pixelFont(QStringLiteral("Tahoma"), 19));
-    ui->ANNULLABUTTON->setFont(pixelFont(QStringLiteral("Tahoma"), 19));
+    setFont(looks::pixelFont(looks::tahoma, 11));
+    ui->EDITNUMEROGIRI->setFont(looks::pixelFont(looks::verdana, 91));
+    ui->OKBUTTON->setFont(looks::pixelFont(looks::tahoma, 19));
+    ui->ANNULLABUTTON->setFont(looks::pixelFont(looks::tahoma, 19));
 
     ui->EDITNUMEROGIRI->installEventFilter(this);
 }

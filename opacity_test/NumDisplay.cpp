@@ -1,5 +1,7 @@
 #include "NumDisplay.h"
 
+#include "FormScaler.h"
+
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -28,15 +30,6 @@ int fontPixels(int height, int percent)
 {
     const int px = int(std::nearbyint(height / 100.0 * percent));
     return px < 1 ? 1 : px;
-}
-
-void setPixelSize(LbStaticText* label, int px)
-{
-    if (label->font().pixelSize() == px)
-        return;
-    QFont f = label->font();
-    f.setPixelSize(px);
-    label->setFont(f);
 }
 
 } // namespace
@@ -74,8 +67,8 @@ void TNumDisplay::fitLabels()
     if (VALORE->geometry() != valueRect)
         VALORE->setGeometry(valueRect);
 
-    setPixelSize(TESTO, fontPixels(captionHeight, 70));
-    setPixelSize(VALORE, fontPixels(valueHeight, 80));
+    setFontPixels(TESTO, fontPixels(captionHeight, 70));
+    setFontPixels(VALORE, fontPixels(valueHeight, 80));
 }
 
 void TNumDisplay::setStato(quint8 stato)

@@ -1,5 +1,6 @@
 #include "DialGauge.h"
 
+#include "Looks.h"
 #include "NumberText.h"
 
 #include <QPainter>
@@ -42,14 +43,6 @@ QPainterPath band(const QPointF& centre, double outer, double inner, double from
     path.arcTo(circle(centre, inner), toDeg, fromDeg - toDeg);
     path.closeSubpath();
     return path;
-}
-
-QFont pixelFont(const QFont& base, double px, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setBold(bold);
-    return f;
 }
 
 // A scale value as the dial writes it: whole numbers without decimals.
@@ -160,7 +153,7 @@ void DialGauge::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(235, 235, 235), major ? std::max(1.5, r / 45) : 1.0));
         p.drawLine(onCircle(c, r * kScaleOuter, a), onCircle(c, r * (major ? kMajorInner : kMinorInner), a));
     }
-    p.setFont(pixelFont(font(), r * 0.10));
+    p.setFont(looks::pixelFont(font(), r * 0.10));
     p.setPen(QColor(235, 235, 235));
     for (int i = 0; i <= m_divisions; ++i) {
         const double v = m_minimum + (m_maximum - m_minimum) * i / m_divisions;
@@ -171,14 +164,14 @@ void DialGauge::paintEvent(QPaintEvent*)
 
     // Dial text and value.
     p.setPen(QColor(200, 200, 210));
-    p.setFont(pixelFont(font(), r * 0.14));
+    p.setFont(looks::pixelFont(font(), r * 0.14));
     p.drawText(QRectF(c.x() - r * 0.5, c.y() + r * 0.16, r, r * 0.2), Qt::AlignCenter, m_dialText);
     const QRectF valueBox(c.x() - r * 0.30, c.y() + r * 0.46, r * 0.60, r * 0.24);
     p.setPen(QPen(QColor(120, 120, 130), 1));
     p.setBrush(QColor(5, 5, 8));
     p.drawRoundedRect(valueBox, r * 0.04, r * 0.04);
     p.setPen(QColor(255, 200, 40));
-    p.setFont(pixelFont(font(), r * 0.17, true));
+    p.setFont(looks::pixelFont(font(), r * 0.17, true));
     p.drawText(valueBox, Qt::AlignCenter, valueText());
 
     // Needle and hub.

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-// A round dial with a needle over a 270° scale (the gauge of the original's
-// widget pack): the scale from minimum to maximum in divisions and
+// A round dial with a needle over a 270° scale, for the engine speed and the
+// oil temperature: the scale from minimum to maximum in divisions and
 // subdivisions, an arc along the scale in arcColor with a threshold band over
 // it, two coloured sections drawn under the scale, the dial text under the
 // hub and the value written through its digit mask.

@@ -5,9 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-// A rounded button face showing a picture beside its caption (the picture
-// button of the original's widget pack); the screens use it as a lamp and
-// swap its picture. The face takes color; the caption is written in
+// A rounded button face showing a picture beside its caption; the screens use
+// it as a lamp and swap its picture. The face takes color; the caption is written in
 // fontColor. Nothing happens on a click.
 class LampButton : public QWidget {
     Q_OBJECT

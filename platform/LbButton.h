@@ -5,7 +5,8 @@
 #include <QColor>
 #include <QPushButton>
 
-// A push button of the original's button pack. A click, by mouse, key or code,
+// A push button painted on a coloured face with light edges, like the static
+// texts (LbFace). A click, by mouse, key or code,
 // runs only while the button is enabled and its own visibility is on (the
 // parents' do not matter to a click by code). A click first sets the modal
 // result of the form holding the button to the button's own, when that is not

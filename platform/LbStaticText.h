@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
-// A colour held as 0x00BBGGRR (blue in the high byte), as the original stores them.
+// A colour given as a 0x00BBGGRR number (blue in the high byte, red in the low).
 inline QColor fromTColor(std::uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
@@ -34,8 +34,8 @@ private:
     QColor m_lightColor;
 };
 
-// A static text of the original's button pack: a caption on a coloured face
-// with a light colour for its edges, painted in one of four styles.
+// A static text: a caption on a coloured face with a light colour for its
+// edges, painted in one of four styles.
 class LbStaticText : public QWidget, public LbFace {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)

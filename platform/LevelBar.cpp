@@ -1,5 +1,7 @@
 #include "LevelBar.h"
 
+#include "Looks.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -83,10 +85,7 @@ void LevelBar::paintEvent(QPaintEvent*)
         p.drawRoundedRect(fill, radius - 1, radius - 1);
     }
 
-    QFont f = font();
-    f.setPixelSize(std::max(6, int(height() * 0.55)));
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(looks::pixelFont(font(), std::max(6, int(height() * 0.55)), true));
     p.setPen(Qt::black);
     p.drawText(rect(), Qt::AlignCenter, QString::number(percent()) + QLatin1Char('%'));
 }

@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <array>
 
-// A progress bar whose fill takes the colour of the level its position is in
-// (the level bar of the original's widget pack): level 0 below level1Percent,
-// level 1 below level2Percent, level 2 below full, level 3 at full. The
-// position is kept within the range; the percentage is written on the bar.
+// A progress bar whose fill takes the colour of the level its position is in:
+// level 0 below level1Percent, level 1 below level2Percent, level 2 below
+// full, level 3 at full. The position is kept within the range; the
+// percentage is written on the bar.
 class LevelBar : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int minimum READ minimum WRITE setMinimum)

@@ -2,6 +2,7 @@
 
 #include "LbButton.h"
 #include "LbStaticText.h"
+#include "Looks.h"
 #include "StationState.h"
 
 #include <QCheckBox>
@@ -56,31 +57,12 @@ ScaleRules brandRules(const TStationState& state, ScaleFactors factors, PlaceRou
     rules.place = place;
     rules.kinds = std::move(kinds);
     rules.kinds.push_back(numDisplayLeaf());
-    rules.paint = [&state](QWidget* w) { paintBrandButton(w, state.programmaMIRANDEL); };
+    rules.paint = [&state](QWidget* w) { looks::paintBrandButton(w, state.programmaMIRANDEL); };
     rules.reportFailure = logFailure;
     return rules;
 }
 
 } // namespace
-
-BrandButtonColours brandButtonColours(bool alternate)
-{
-    if (alternate)
-        return {QColor(192, 192, 192), Qt::white, QColor(255, 255, 0), Qt::black};
-    return {QColor(0, 64, 128), QColor(166, 202, 240), QColor(0, 106, 213), Qt::white};
-}
-
-void paintBrandButton(QWidget* control, bool alternate)
-{
-    auto* button = qobject_cast<LbButton*>(control);
-    if (!button)
-        return;
-    const BrandButtonColours colours = brandButtonColours(alternate);
-    button->setColor(colours.color);
-    button->setLightColor(colours.lightColor);
-    button->setHotTrackColor(colours.hotTrackColor);
-    button->setFontColor(colours.fontColor);
-}
 
 QString brandLogo(bool alternate)
 {

@@ -2,22 +2,10 @@
 
 #include "FormScaler.h"
 
-#include <QColor>
 #include <QString>
 
 struct TStationState;
 class QWidget;
-
-// The colours of a push button under each brand.
-struct BrandButtonColours {
-    QColor color;
-    QColor lightColor;
-    QColor hotTrackColor;   // the face under the mouse
-    QColor fontColor;
-};
-BrandButtonColours brandButtonColours(bool alternate);
-// Paints a push button (LbButton) in the brand's colours; other controls are left alone.
-void paintBrandButton(QWidget* control, bool alternate);
 
 // The brand's logo, a drawing in the program's resources (for a PictureBox).
 QString brandLogo(bool alternate);

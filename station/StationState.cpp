@@ -28,11 +28,6 @@ bool isAlternateBrandFolder(const QString& programFolder)
     return programFolder.toUpper().contains(QLatin1String("MIRANDEL"));
 }
 
-QColor brandFormColor(bool alternate)
-{
-    return alternate ? QColor(0, 128, 64) : QColor(0, 30, 60);
-}
-
 void appendErrorLog(const QString& message)
 {
     const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1String(".LOG");

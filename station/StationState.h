@@ -3,7 +3,6 @@
 #include "DatiAmbientali.h"
 #include "Veicolo.h"
 
-#include <QColor>
 #include <QString>
 
 class TDM;
@@ -45,8 +44,6 @@ inline const char* const kBrandAlternate = "Mirandel";
 
 // True when the upper-cased program folder path names the alternate brand.
 bool isAlternateBrandFolder(const QString& programFolder);
-// The form colour of each brand, shared by the screens.
-QColor brandFormColor(bool alternate);
 
 // Appends a line to the screens' error log: the program file's name + ".LOG"
 // in the current folder. Throws EInOutError (keeping message) when it cannot.

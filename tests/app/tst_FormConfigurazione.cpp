@@ -4,6 +4,7 @@
 
 #include "EventHookHub.h"
 #include "FolderChooser.h"
+#include "Looks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -355,7 +356,7 @@ void TestFormConfigurazione::panelsAndBrandColour()
         ConfigStation s;
         s.state.programmaMIRANDEL = alternate;
         visitConfiguration(s, [alternate](TFORMCONFIGURAZIONE& form) {
-            QCOMPARE(form.palette().color(QPalette::Window), brandFormColor(alternate));
+            QCOMPARE(form.palette().color(QPalette::Window), looks::brandFormColor(alternate));
             QVERIFY(form.PANELCONFIGURAZIONE->isVisible());
             QVERIFY(!form.PANELINTESTAZIONE->isVisible());
             QVERIFY(!control<QWidget>(form, "PANELMODALITAMCTC")->isVisible());

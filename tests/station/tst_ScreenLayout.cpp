@@ -1,5 +1,6 @@
 #include "LbButton.h"
 #include "LbStaticText.h"
+#include "Looks.h"
 #include "NumDisplay.h"
 #include "PictureBox.h"
 #include "ErrorGuard.h"
@@ -349,7 +350,7 @@ void TestScreenLayout::brandsPaintTheirColours()
     screen.state.programmaMIRANDEL = alternate;
     QVERIFY(screen.show(Layout(layout)));
     QVERIFY(screen.resize(QSize(1920, 1080)));
-    const BrandButtonColours expected = brandButtonColours(alternate);
+    const looks::BrandButtonColours expected = looks::brandButtonColours(alternate);
     for (const char* name : {"BTN1", "BTN3"}) {
         const auto* b = screen.get<LbButton>(name);
         QCOMPARE(b->color(), expected.color);
@@ -431,7 +432,7 @@ void TestScreenLayout::brandLogosLoad()
         logo.resize(568, 115);
         logo.setAutoFillBackground(true);
         QPalette p = logo.palette();
-        p.setColor(QPalette::Window, brandFormColor(alternate));
+        p.setColor(QPalette::Window, looks::brandFormColor(alternate));
         logo.setPalette(p);
         const QImage image = logo.grab().toImage();
         // A white wordmark and the brand's accent on the form colour.
@@ -483,7 +484,7 @@ void TestScreenLayout::lookBeforeAndAfter()
         screen.state.TEXTPERMIN = 255;
         screen.state.programmaMIRANDEL = alternate;
         QPalette p = screen.form.palette();
-        p.setColor(QPalette::Window, brandFormColor(alternate));
+        p.setColor(QPalette::Window, looks::brandFormColor(alternate));
         screen.form.setPalette(p);
         auto* logo = place(new PictureBox(&screen.form), "LOGO", QRect(2, 230, 280, 60));
         logo->setSource(brandLogo(alternate));
