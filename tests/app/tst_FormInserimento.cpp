@@ -7,6 +7,7 @@
 #include "FormInserimento.h"
 #include "LbButton.h"
 #include "Prompter.h"
+#include "ScreenChecks.h"
 #include "StationState.h"
 
 #include "intake_support.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QtTest>
 #include <stdexcept>
 
@@ -172,20 +172,15 @@ void clickOnItem(QComboBox* box, const QString& text)
     QTest::mouseClick(listWindow(box), Qt::LeftButton, {}, where);
 }
 
-// Saves a picture of the form with the box's open list over it, as the screen
-// shows them, when KESTROVA_SCREENSHOT_DIR names a folder.
+// Saves a picture of the form with the box's open list under the box, when
+// KESTROVA_SCREENSHOT_DIR names a folder.
 void saveWithOpenList(QWidget& form, QComboBox* box, const QString& name)
 {
     const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    QPixmap picture = form.grab();
-    QWidget* list = box->view()->window();
-    QPainter painter(&picture);
-    painter.drawPixmap(form.mapFromGlobal(list->mapToGlobal(QPoint())), list->grab());
-    painter.end();
     QDir().mkpath(dir);
-    picture.save(dir + QLatin1Char('/') + name + QLatin1String(".png"));
+    withOpenList(form, box).save(dir + QLatin1Char('/') + name + QLatin1String(".png"));
 }
 
 void retype(QLineEdit* edit, const QString& text)

@@ -11,7 +11,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QtTest>
 #include <algorithm>
@@ -109,14 +108,7 @@ void TestScreenTexts::fuelListOpensWhole()
             if (screen_checks::itemNeed(list, item) > list->visualRect(item).width())
                 cut << fuel->itemText(i);
         }
-        // The list is drawn under the box, where a station's screen shows it
-        // (the test's screen is narrower than the window, and moves it).
-        QImage picture = form.grab().toImage();
-        QWidget* popup = list->window();
-        const QPoint under = fuel->mapTo(&form, QPoint(0, fuel->height()));
-        QPainter(&picture).drawPixmap(QPoint(std::min(under.x(), form.width() - popup->width()), under.y()),
-                                      popup->grab());
-        CHECKED(savePicture(picture, QStringLiteral("data-entry-fuel-list-alternate-1024x768")));
+        CHECKED(savePicture(withOpenList(form, fuel), QStringLiteral("data-entry-fuel-list-alternate-1024x768")));
         fuel->hidePopup();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
     }));

@@ -17,12 +17,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 // The named controls of a window, without the parts a combo box or a
 // scroll area makes for itself.
@@ -302,6 +304,18 @@ inline void savePicture(const QImage& picture, const QString& name)
     const QString file = picturesFolder() + QLatin1Char('/') + name + QLatin1String(".png");
     QVERIFY(picture.save(file));
     qInfo("picture: %s", qPrintable(file));
+}
+
+// A picture of the window with the box's open list drawn under the box, where
+// a station's screen shows it: the test's screen may be narrower than the
+// window and move the list elsewhere.
+inline QImage withOpenList(QWidget& form, QComboBox* box)
+{
+    QImage picture = form.grab().toImage();
+    QWidget* list = box->view()->window();
+    const QPoint under = box->mapTo(&form, QPoint(0, box->height()));
+    QPainter(&picture).drawPixmap(QPoint(std::min(under.x(), form.width() - list->width()), under.y()), list->grab());
+    return picture;
 }
 
 // Saves a picture of the window as name + ".png" in picturesFolder().
