@@ -15,8 +15,8 @@
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Prompter.h"
-#include "ScreenLayout.h"
 #include "StationState.h"
+#include "TestScreenLayout.h"
 
 #include "ui_FormDisplayGasAuto.h"
 

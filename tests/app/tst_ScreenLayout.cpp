@@ -6,6 +6,7 @@
 #include "ErrorGuard.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
+#include "TestScreenLayout.h"
 #include "station_database.h"
 
 #include <QComboBox>

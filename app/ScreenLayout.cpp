@@ -1,16 +1,9 @@
 #include "ScreenLayout.h"
 
-#include "LbButton.h"
-#include "LbStaticText.h"
+#include "ControlKinds.h"
 #include "Looks.h"
 #include "StationState.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTableView>
-#include <algorithm>
+#include "TestScreenLayout.h"
 
 // The brand pictures live in the static library: their registration must be
 // pulled in by name.
@@ -20,31 +13,6 @@ static void initBrandResources()
 }
 
 namespace {
-
-bool isStaticText(const QWidget* w) { return qobject_cast<const LbStaticText*>(w); }
-bool isPushButton(const QWidget* w) { return qobject_cast<const LbButton*>(w); }
-bool isEdit(const QWidget* w) { return qobject_cast<const QLineEdit*>(w); }
-bool isComboBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w); }
-bool isStringGrid(const QWidget* w) { return qobject_cast<const QTableView*>(w); }
-bool isCheckBox(const QWidget* w) { return qobject_cast<const QCheckBox*>(w); }
-// The numeric panels fit their own labels; the class lives a layer up.
-bool isNumDisplay(const QWidget* w) { return w->inherits("TNumDisplay"); }
-
-// A labelled edit: an edit that a label of the same form names as its buddy.
-bool isLabeledEdit(const QWidget* w)
-{
-    if (!isEdit(w))
-        return false;
-    const QList<QLabel*> labels = w->window()->findChildren<QLabel*>();
-    return std::any_of(labels.begin(), labels.end(), [w](const QLabel* l) { return l->buddy() == w; });
-}
-
-bool taggedLeftAlone(const QWidget* w)
-{
-    return w->property("tag").toInt() == kTagLeftAlone;
-}
-
-ControlRule numDisplayLeaf() { return {isNumDisplay, FontRule::keep()}; }
 
 void logFailure(const QString& text) { appendErrorLog(text); }
 
@@ -105,19 +73,4 @@ ScaleRules bookingListLayout(const TStationState& state)
     return brandRules(state, ScaleFactors::Ratio, PlaceRounding::Round,
                       {{isStaticText, FontRule::multiply()},
                        {isStringGrid, FontRule::multiply(true)}});
-}
-
-// The components tagged 99 are left alone; the buttons keep their design colours.
-ScaleRules testScreenLayout()
-{
-    ScaleRules rules;
-    rules.factors = ScaleFactors::Percentage;
-    rules.place = PlaceRounding::Truncate;
-    rules.leftAlone = taggedLeftAlone;
-    rules.kinds = {{isStaticText, FontRule::fit(5)},
-                   {isPushButton, FontRule::byShape(40, 30)},
-                   {isComboBox, FontRule::byShape(60, 60)},
-                   numDisplayLeaf()};
-    rules.reportFailure = logFailure;
-    return rules;
 }

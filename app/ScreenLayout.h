@@ -10,8 +10,8 @@ class QWidget;
 // The brand's logo, a drawing in the program's resources (for a PictureBox).
 QString brandLogo(bool alternate);
 
-// The re-layout of the five full-screen screens, each by its own rules; a
-// screen hooks in with `new FormScaler(this, <its rules>)` after building its
+// The re-layout of the four station screens, each by its own rules; a screen
+// hooks in with `new FormScaler(this, <its rules>)` after building its
 // controls. The brand is read from the state at each scaling.
 
 // Main menu TFORMINIZIALE: percentages, left and top truncated; its push
@@ -24,9 +24,3 @@ ScaleRules configurationLayout(const TStationState& state);
 ScaleRules dataEntryLayout(const TStationState& state);
 // Booking list TFORMDIRVEICOLI: ratios, the fonts of texts and the grid multiplied, the grid's rows too.
 ScaleRules bookingListLayout(const TStationState& state);
-// Test screen TFORMDISPLAYGASAUTO: percentages, left and top truncated; the
-// controls tagged 99 left alone; its buttons keep their design colours.
-ScaleRules testScreenLayout();
-
-// The tag of the test screen's controls that its re-layout leaves alone.
-inline constexpr int kTagLeftAlone = 99;
