@@ -5,7 +5,7 @@
 #include "FieldValidation.h"
 #include "FileLookup.h"
 #include "IniFile.h"
-#include "LogCategories.h"
+#include "LinkLogCategories.h"
 #include "LogLine.h"
 #include "MctcDate.h"
 #include "Prompter.h"

@@ -3,7 +3,7 @@
 #include "Cp1252.h"
 #include "ErrorGuard.h"
 #include "LibMctcNet.h"
-#include "LogCategories.h"
+#include "LinkLogCategories.h"
 #include "SerialPortList.h"
 #include "Timebase.h"
 

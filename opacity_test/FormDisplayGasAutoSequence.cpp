@@ -4,12 +4,12 @@
 #include "DialGauge.h"
 #include "LibMctcNet.h"
 #include "LibUnit.h"
-#include "LogCategories.h"
 #include "Looks.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Prompter.h"
 #include "SerialPortList.h"
+#include "TestLogCategories.h"
 #include "TestRules.h"
 #include "Timebase.h"
 

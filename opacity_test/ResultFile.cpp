@@ -4,11 +4,11 @@
 #include "FileLookup.h"
 #include "IniFile.h"
 #include "LibUnit.h"
-#include "LogCategories.h"
 #include "MctcNetParse.h"
 #include "NumberText.h"
 #include "Prompter.h"
 #include "StationState.h"
+#include "TestLogCategories.h"
 #include "Timebase.h"
 
 #include <QDir>

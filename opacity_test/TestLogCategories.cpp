@@ -1,0 +1,4 @@
+#include "TestLogCategories.h"
+
+Q_LOGGING_CATEGORY(lcTest, "kestrova.test", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcResult, "kestrova.result", QtWarningMsg)
