@@ -1,25 +1,13 @@
 #pragma once
 
+#include "OneBased.h"
+
 #include <QByteArray>
 #include <QVariant>
-#include <array>
 #include <vector>
 
 // The MCTC-Net command tables: per instrument kind and protocol version, the
 // commands a kind understands and what each answer field may hold.
-
-// An array indexed from 1, as the protocol's tables count fields and entries.
-template <typename T, int N>
-class OneBased {
-public:
-    static constexpr int size() { return N; }
-    T& operator[](int i) { return m_items.at(std::size_t(i - 1)); }
-    const T& operator[](int i) const { return m_items.at(std::size_t(i - 1)); }
-    bool contains(int i) const { return i >= 1 && i <= N; }
-
-private:
-    std::array<T, N> m_items{};
-};
 
 // One field of an answer.
 struct DETTCOMANDO {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CommandTables.h"
 #include "DateValue.h"
 #include "EventHookHub.h"
 #include "ModalForm.h"
+#include "OneBased.h"
 #include "TestRules.h"
 #include "TestScreenInputs.h"
 #include "Veicolo.h"
