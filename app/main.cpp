@@ -2,11 +2,13 @@
 #include "FormIniziale.h"
 #include "FormRicercaSeriale.h"
 #include "KeyRegistryService.h"
+#include "LogLine.h"
 #include "ScreenOpeners.h"
 #include "StationApplication.h"
 
 int main(int argc, char** argv)
 {
+    setDefaultMessagePattern();
     StationApplication app(argc, argv);
     registerKeyRegistryServices();
     QApplication::setApplicationName(QStringLiteral("Kestrova"));

@@ -35,3 +35,8 @@ bool appendLogLine(const QString& path, const QDateTime& when, const QString& te
     file.close();
     return flushed;
 }
+
+void setDefaultMessagePattern()
+{
+    qSetMessagePattern(QString::fromLatin1(kDefaultMessagePattern));
+}

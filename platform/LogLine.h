@@ -15,3 +15,9 @@ QByteArray logLine(const QDateTime& when, const QString& text);
 // Returns false and fills error (when given) on any failure.
 bool appendLogLine(const QString& path, const QDateTime& when, const QString& text,
                    QString* error = nullptr);
+
+// The default pattern of our diagnostics on the console: each line with its
+// time to the millisecond, then Qt's own "category: message".
+inline constexpr char kDefaultMessagePattern[] = "%{time hh:mm:ss.zzz} %{if-category}%{category}: %{endif}%{message}";
+// Sets it, where the program starts; QT_MESSAGE_PATTERN, when set, still wins.
+void setDefaultMessagePattern();
