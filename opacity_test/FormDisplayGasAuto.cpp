@@ -193,6 +193,11 @@ void TFORMDISPLAYGASAUTO::FormShow()
     const bool turbo = veicoloinesame.TIPOALIMENT1 == QLatin1String("DIESEL TURBO COMPRESSO");
     ui->LbStaticText5->setCaption(turbo ? QStringLiteral("DIESEL TURBO") : QStringLiteral("DIESEL ASPIRATO"));
     m_state.tipoContagiri = m_dm.CONFIGURAZIONEMODCONTAGIRI.asInteger();
+    qCInfo(lcTest).noquote() << QStringLiteral("test screen opened for %1, plate %2: k %3 1/m, oil above %4 °C")
+                                    .arg(PROTOCOLLO.isEmpty() ? QStringLiteral("a free test")
+                                                              : QStringLiteral("booking ") + PROTOCOLLO,
+                                         m_state.VEICOLOINESAME.TARGA, FormatFloat(QStringLiteral("#0.0"), LIMITEK),
+                                         LIMITETOLIO);
 }
 
 void TFORMDISPLAYGASAUTO::FormActivate()
@@ -516,6 +521,7 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
         return EventHookHub::Continue;
     switch (key->key()) {
     case Qt::Key_Escape:
+        logEscape();
         close();   // while modal: ends the modal run once the running handler has returned
         break;
     case Qt::Key_S:
@@ -528,6 +534,16 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
         break;
     }
     return EventHookHub::Continue;
+}
+
+void TFORMDISPLAYGASAUTO::logEscape() const
+{
+    if (inizioprovaopa)
+        qCInfo(lcTest) << "Esc during a test: the screen closes once it has ended, handing nothing over";
+    else if (provaopaterminata)
+        qCInfo(lcTest).noquote() << "Esc: the result (" + verdictForLog() + ") is discarded, not handed over";
+    else
+        qCInfo(lcTest) << "Esc: the screen closes with no result";
 }
 
 void TFORMDISPLAYGASAUTO::RIPETIBTNClick()

@@ -242,6 +242,8 @@ private:
     void idlePhase();
     void endSteps();
     void showSummaryPanel();
+    // The verdict and mean on show, for the log: "positive, mean 2.30 1/m".
+    QString verdictForLog() const;
     AccelerationEnd followedAcceleration(bool opacimeterSpeed);
     AccelerationEnd typedAcceleration();
     // One request on a link, its failure logged; true when a valid answer arrived.
@@ -276,6 +278,8 @@ private:
     static qint64 wholeSecondsSince(qint64 startMs);
 
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
+    // What Esc leaves behind, for the log.
+    void logEscape() const;
     void bindControls();
     void bindLinks();
     QAction* addShortcut(int key, void (TFORMDISPLAYGASAUTO::*handler)());

@@ -4,6 +4,7 @@
 #include "DialGauge.h"
 #include "LibMctcNet.h"
 #include "LibUnit.h"
+#include "LogCategories.h"
 #include "Looks.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
@@ -88,6 +89,10 @@ void TFORMDISPLAYGASAUTO::showPeaks(double opacity, int rpm)
 void TFORMDISPLAYGASAUTO::storePair(double opacity, int rpm)
 {
     valoriopa[numAccelerate] = {opacity, double(rpm)};
+    qCInfo(lcTest).noquote() << QStringLiteral("acceleration %1 stored: peak %2 1/m at %3 rpm")
+                                    .arg(numAccelerate)
+                                    .arg(FormatFloat(QStringLiteral("#0.00"), opacity))
+                                    .arg(rpm);
     showPeaks(opacity, rpm);
 }
 
@@ -137,8 +142,8 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                          QStringLiteral("Accelerare oltre ") + QString::number(threshold) + QStringLiteral(" giri"));
     showSpeedBandSection(1, threshold, kGaugeFullScale);
-    AccelerationCheck check({threshold, idleBandLimit(NumGiriMotoreMinMis), m_state.SOGLIAOPACITA},
-                            timebase().nowMs());
+    const qint64 started = timebase().nowMs();
+    AccelerationCheck check({threshold, idleBandLimit(NumGiriMotoreMinMis), m_state.SOGLIAOPACITA}, started);
     showPeaks(0, 0);
     const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
 
@@ -162,6 +167,17 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
         timebase().processEvents();
     } while (outcome == AccelerationOutcome::Pending && !stopRequested());
 
+    if (outcome == AccelerationOutcome::Invalid) {
+        const QString why = check.atTarget()
+            ? QStringLiteral("the speed was not held steady above %1 rpm in time").arg(threshold)
+            : QStringLiteral("%1 rpm never reached").arg(threshold);
+        qCInfo(lcTest).noquote() << QStringLiteral("acceleration %1 not valid after %2 s: %3 (peak %4 rpm, %5 1/m)")
+                                        .arg(numAccelerate)
+                                        .arg(wholeSecondsSince(started))
+                                        .arg(why)
+                                        .arg(check.peakRpm())
+                                        .arg(FormatFloat(QStringLiteral("#0.00"), check.peakOpacity()));
+    }
     if (outcome != AccelerationOutcome::Valid) {
         // Also when stopped before it was valid.
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
@@ -201,6 +217,8 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
             speedTaken = timebase().nowMs();
         } else if (wholeSecondsSince(speedTaken) >= kAutomaticGiveUpSeconds && !contagiriinterno && !manual) {
             // The operator switched back to the counter meanwhile.
+            qCInfo(lcTest) << "acceleration" << numAccelerate
+                           << "not valid: the engine speed is measured again, no longer typed";
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida"));
             return AccelerationEnd::Invalid;
         }

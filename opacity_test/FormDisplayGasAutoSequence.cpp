@@ -135,7 +135,7 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
 
     // Start: nothing of an earlier run survives into this one.
     inizioprovaopa = true;
-    qCInfo(lcTest) << "test started";
+    qCInfo(lcTest) << "test started: target engine speed" << numeroGiriMax << "rpm";
     enterPhase(Phase::StatusPoll);
     m_afterRun = Phase::Ready;
     NumGiriMotoreMinMis = 1000;
@@ -420,6 +420,13 @@ void TFORMDISPLAYGASAUTO::showSummaryPanel()
     ui->PANELPROVAOPA->hide();
     ui->PANELRIEPILOGO->show();
     VISUALIZZA_RIEPILOGO_FINALE();
+    qCInfo(lcTest).noquote() << QStringLiteral("summary: %1, k %2 1/m; accelerations %3, "
+                                               "highest peak speed %4 rpm, lowest idle %5 rpm, oil %6 °C")
+                                    .arg(verdictForLog(), FormatFloat(QStringLiteral("#0.0"), LIMITEK))
+                                    .arg(numAccelerate)
+                                    .arg(maxPiccoGiri)
+                                    .arg(NumGiriMotoreMinMis)
+                                    .arg(FormatFloat(QStringLiteral("#0.0"), TEMPERATURAOLIO));
 }
 
 int TFORMDISPLAYGASAUTO::engineSpeed()

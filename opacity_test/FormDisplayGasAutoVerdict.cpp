@@ -1,5 +1,6 @@
 #include "FormDisplayGasAuto.h"
 
+#include "LogCategories.h"
 #include "Looks.h"
 #include "NumberText.h"
 #include "StationState.h"
@@ -12,6 +13,30 @@
 
 // The verdict after each stored acceleration, and the summary panel.
 
+namespace {
+
+// One verdict step for the log: its outcome, with the mean and k it was judged on.
+QString describeVerdict(const Verdict& verdict, double limitK)
+{
+    const QString k = QStringLiteral("k ") + FormatFloat(QStringLiteral("#0.0"), limitK) + QStringLiteral(" 1/m");
+    const char* outcome = "open";
+    switch (verdict.outcome) {
+    case VerdictOutcome::Open: break;
+    case VerdictOutcome::Positive: outcome = "positive"; break;
+    case VerdictOutcome::Negative: outcome = "negative"; break;
+    case VerdictOutcome::AskToGoOn: outcome = "still above k, the operator is asked whether to go on"; break;
+    case VerdictOutcome::CleaningDiscarded:
+        return QStringLiteral("cleaning run discarded, a peak above ") + k
+            + QStringLiteral("; the measuring accelerations count from 1");
+    }
+    const QString mean = verdict.mean
+        ? QStringLiteral("mean ") + FormatFloat(QStringLiteral("#0.00"), *verdict.mean) + QStringLiteral(" 1/m")
+        : QStringLiteral("no mean yet");
+    return QString::fromLatin1(outcome) + QStringLiteral(", ") + mean + QStringLiteral(", ") + k;
+}
+
+} // namespace
+
 // The verdict rule judges the run's values; here its answer is shown, the
 // operator asked, and a failed cleaning run cleared away.
 void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
@@ -20,6 +45,10 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
     for (int i = 1; i <= std::min(numAccelerate, kMaxAccelerations); ++i)
         opacities << valoriopa[i].opacita;
     const Verdict verdict = judgeAccelerations(opacities, m_cleaningRun, LIMITEK);
+    qCInfo(lcTest).noquote() << QStringLiteral("verdict after acceleration %1%2: %3")
+                                    .arg(numAccelerate)
+                                    .arg(m_cleaningRun ? QStringLiteral(" of the cleaning run") : QString())
+                                    .arg(describeVerdict(verdict, LIMITEK));
     if (verdict.mean)
         m_runMean = *verdict.mean;
 
@@ -44,6 +73,9 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
                              QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
         waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); });
         ESITONEGATIVO = tastoPremuto == QLatin1String("N");
+        if (!tastoPremuto.isEmpty())
+            qCInfo(lcTest).noquote() << "operator answered" << tastoPremuto
+                                     << (ESITONEGATIVO ? "(negative)" : "(further accelerations)");
         break;
     case VerdictOutcome::Open:
     case VerdictOutcome::Positive:
@@ -115,4 +147,13 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
         looks::paintBlank(*ui->ESITOFINALE);
         looks::paintFace(*ui->LBMEDIA, looks::clWhite, looks::clWhite, looks::clBlack);
     }
+}
+
+QString TFORMDISPLAYGASAUTO::verdictForLog() const
+{
+    const QString verdict = ESITOPOSITIVO   ? QStringLiteral("positive")
+                            : ESITONEGATIVO ? QStringLiteral("negative")
+                                            : QStringLiteral("no verdict");
+    return verdict + QStringLiteral(", mean ") + FormatFloat(QStringLiteral("#0.00"), OPACITAMEDIA)
+        + QStringLiteral(" 1/m");
 }

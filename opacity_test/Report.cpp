@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "FileLookup.h"
 #include "IniFile.h"
+#include "LogCategories.h"
 #include "Prompter.h"
 #include "ReportLayout.h"
 #include "ResultFile.h"
@@ -316,6 +317,10 @@ bool printResult(const TStationState& state, TDM& dm, const QString& DIR_ACC, co
         QPrinter printer(QPrinter::HighResolution);
         choosePrintTarget(printer, state, dm);
         form.print(printer);
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            qCInfo(lcResult).noquote() << "report written:" << QDir::toNativeSeparators(printer.outputFileName());
+        else
+            qCInfo(lcResult).noquote() << "report printed on" << printer.printerName();
         return true;
     } catch (const std::exception& e) {
         const QString message = QString::fromLatin1(kPrintError) + QStringLiteral(": ") + QString::fromUtf8(e.what());

@@ -192,7 +192,14 @@ bool CREA_FILE_OPA(const QString& exeDir, const OpaResult& result)
         qCWarning(lcResult).noquote() << "cannot write" << path << ':' << e.what();
         return false;
     }
-    return QFileInfo::exists(path);
+    if (!QFileInfo::exists(path))
+        return false;
+    qCInfo(lcResult).noquote() << QStringLiteral("result file written: %1 (Esito %2, mean %3 1/m, accelerations %4)")
+                                      .arg(QDir::toNativeSeparators(path),
+                                           result.ESITOPOSITIVO ? QStringLiteral("R") : QStringLiteral("I"),
+                                           formatFixed(result.OPACITAMEDIA, 2))
+                                      .arg(result.numAccelerate);
+    return true;
 }
 
 bool saveResult(const QString& exeDir, const OpaResult& result, QWidget* parent)
@@ -206,8 +213,10 @@ bool saveResult(const QString& exeDir, const OpaResult& result, QWidget* parent)
 bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const QString& DIR_ACC,
                     const QString& TIPOVEICOLO, const OpaResult& result, QWidget* parent)
 {
-    if (PROTOCOLLO.isEmpty())
-        return true;   // a free test hands nothing over
+    if (PROTOCOLLO.isEmpty()) {
+        qCInfo(lcResult) << "free test: no result to hand over";
+        return true;
+    }
     if (!isPlainStem(PROTOCOLLO)) {
         qCWarning(lcResult) << "protocol is no plain file name:" << PROTOCOLLO;
         showMessage(QString::fromLatin1(kResultFileError), parent);
@@ -223,6 +232,7 @@ bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const
         showMessage(QString::fromLatin1(kResultFileError), parent);
         return false;
     }
+    qCInfo(lcResult).noquote() << "result handed over as" << QDir::toNativeSeparators(target);
     // Only now that the result is in place may the booking go.
     const QString folder = bookingFolder(state, DIR_ACC, TIPOVEICOLO);
     if (folder.isEmpty()) {
@@ -233,7 +243,9 @@ bool handOverResult(const TStationState& state, const QString& PROTOCOLLO, const
     }
     const QString booking = resolveCi(folder, PROTOCOLLO + QLatin1String(".ACC"));
     QFile file(booking);
-    if (!file.remove())
+    if (file.remove())
+        qCInfo(lcResult).noquote() << "booking removed:" << QDir::toNativeSeparators(booking);
+    else
         logResultError(QStringLiteral("Impossibile cancellare la prenotazione ") + QDir::toNativeSeparators(booking)
                        + QStringLiteral(": ") + file.errorString());
     return true;

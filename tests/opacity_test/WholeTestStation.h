@@ -19,6 +19,7 @@ class WholeTestStation : public QObject {
 public:
     // What the data-entry screen and the station hand to the test.
     struct Vehicle {
+        QString PROTOCOLLO;   // the booking under test; empty for a free test
         double LIMITEK = 2.5;
         QString LIMITETOLIO = QStringLiteral("80");
         QString weightClass = QStringLiteral("LEGGERO");   // veicoloinesame.TIPOVEICOLO
@@ -75,6 +76,7 @@ public:
         station.rpm.followEngine(engine);
         station.addBothRows();
         screen = station.makeScreen();
+        screen->PROTOCOLLO = vehicle.PROTOCOLLO;
         screen->LIMITEK = vehicle.LIMITEK;
         screen->LIMITETOLIO = vehicle.LIMITETOLIO;
         screen->veicoloinesame.TIPOVEICOLO = vehicle.weightClass;

@@ -314,8 +314,10 @@ void TestWholeTestStops::diagnosticsTellTheStory()
 
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(log.messages("kestrova.test"),
-             QStringList({"test started", "phase: status poll", "phase: oil wait", "phase: autozero",
-                          "phase: idle hold", "acceleration 1 (cleaning run)", "phase: accelerating",
+             QStringList({"test started: target engine speed 3500 rpm", "phase: status poll", "phase: oil wait",
+                          "phase: autozero", "phase: idle hold", "acceleration 1 (cleaning run)",
+                          "phase: accelerating", "acceleration 1 stored: peak 2.00 1/m at 3300 rpm",
+                          "verdict after acceleration 1 of the cleaning run: open, no mean yet, k 2.5 1/m",
                           "phase: idle hold", "acceleration 2 (cleaning run)", "phase: accelerating",
                           "OPA-(VA) failed: Nessuna risposta dal comando", "test stopped: failed request VA",
                           "phase: ending", "OPA-(ST) failed: Nessuna risposta dal comando", "phase: ready"}));
