@@ -4,7 +4,7 @@
 #include "DialGauge.h"
 #include "LibMctcNet.h"
 #include "LibUnit.h"
-#include "LogCategories.h"
+#include "TestLogCategories.h"
 #include "Looks.h"
 #include "NumDisplay.h"
 #include "NumberText.h"

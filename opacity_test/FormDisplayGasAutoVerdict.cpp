@@ -1,6 +1,6 @@
 #include "FormDisplayGasAuto.h"
 
-#include "LogCategories.h"
+#include "TestLogCategories.h"
 #include "Looks.h"
 #include "NumberText.h"
 #include "StationState.h"

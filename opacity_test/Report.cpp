@@ -3,7 +3,7 @@
 #include "DataModule.h"
 #include "FileLookup.h"
 #include "IniFile.h"
-#include "LogCategories.h"
+#include "TestLogCategories.h"
 #include "Prompter.h"
 #include "ReportLayout.h"
 #include "ResultFile.h"
