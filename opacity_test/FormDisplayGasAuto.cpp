@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The lamp pictures live in a static library: their resource must be pulled in by hand.
@@ -198,15 +199,12 @@ void TFORMDISPLAYGASAUTO::FormShow()
 void TFORMDISPLAYGASAUTO::FormActivate()
 {
     enterPhase(Phase::Connecting);
-    struct Connected {
-        TFORMDISPLAYGASAUTO& screen;
-        ~Connected() { screen.enterPhase(Phase::Ready); }
-    } connected{*this};
+    const auto connected = qScopeGuard([this] { enterPhase(Phase::Ready); });
     repaint();
     ui->StartStopOPA->setEnabled(false);
     if (!locateInstrument("OPA")) {
         showMessage(QStringLiteral("Nessun Opacimetro configurato"), this);
-        inizioprovaopa = false;
+        requestStop(QStringLiteral("no opacimeter configured"));
         return;
     }
 
@@ -217,7 +215,7 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
     } else {
         showMessage(linkError(*CONNECTOPA), this);
-        inizioprovaopa = false;
+        requestStop(QStringLiteral("opacimeter not connected"));
     }
 
     bool counter = false;
@@ -408,6 +406,12 @@ void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
     ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
 }
 
+void TFORMDISPLAYGASAUTO::setOilSource(OilSource source)
+{
+    m_oilSource = source;
+    ui->PANELTEMPOLIOOPA->setTag(source == OilSource::Typed ? 1 : 0);
+}
+
 TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() const
 {
     return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
@@ -426,11 +430,11 @@ void TFORMDISPLAYGASAUTO::comboRPMChange()
         showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
         return;
     }
-    const int typedBefore = m_typedSpeeds;
+    const int typedBefore = m_speedTypingCount;
     if (connectCounter()) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START per iniziare"));
         // A speed typed while the counter answered stands: the speed stays manual.
-        const bool typed = m_typedSpeeds != typedBefore;
+        const bool typed = m_speedTypingCount != typedBefore;
         setSpeedSource(typed ? SpeedSource::Typed : SpeedSource::Counter);
         showCounterLamps(!typed);
     } else {
@@ -458,7 +462,7 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
-    ++m_typedSpeeds;
+    ++m_speedTypingCount;
 }
 
 // F2 as F1: by the panel on show, not by the phase.
@@ -468,7 +472,7 @@ void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
         const std::optional<QString> typed = askManualValue();
         if (!typed)
             return;
-        ui->PANELTEMPOLIOOPA->setTag(1);
+        setOilSource(OilSource::Typed);
         ui->PANELTEMPOLIOOPA->setValoreCaption(*typed);
         TEMPOLIO = *typed;
     } else if (!ui->PANELRIEPILOGO->isHidden()) {
@@ -532,10 +536,12 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
 
 void TFORMDISPLAYGASAUTO::RIPETIBTNClick()
 {
-    // Back to the test panel: ready, or once a test still winding down returns.
-    m_afterRun = Phase::Ready;
+    // Back to the test panel: ready, or to the end steps of a stopped test
+    // that still run.
     if (m_phase == Phase::Summary)
         enterPhase(Phase::Ready);
+    else if (m_phase == Phase::EndingOnSummary)
+        enterPhase(Phase::Ending);
     provaopaterminata = false;
     ui->PANELRIEPILOGO->hide();
     ui->PANELPROVAOPA->show();
