@@ -412,6 +412,27 @@ void TFORMDISPLAYGASAUTO::setOilSource(OilSource source)
     ui->PANELTEMPOLIOOPA->setTag(source == OilSource::Typed ? 1 : 0);
 }
 
+bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
+{
+    switch (m_phase) {
+    case Phase::Connecting:
+    case Phase::Ready:
+    case Phase::StatusPoll:
+    case Phase::OilWait:
+        return true;
+    case Phase::Autozero:
+    case Phase::IdleHold:
+    case Phase::Accelerating:
+    case Phase::AskMore:
+    case Phase::Ending:
+    case Phase::EndingOnSummary:
+    case Phase::Summary:
+    case Phase::EndFailed:
+        break;
+    }
+    return false;
+}
+
 TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() const
 {
     return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
@@ -465,10 +486,14 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
     ++m_speedTypingCount;
 }
 
-// F2 as F1: by the panel on show, not by the phase.
+// F2 as F1: by the panel on show, not by the phase. On the test panel, once
+// the test has taken its oil temperature, the panel stays as it is: a typed
+// value would be shown and marked, but not the test's.
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 {
     if (!ui->PANELPROVAOPA->isHidden()) {
+        if (!mayTypeOilTemperature())
+            return;
         const std::optional<QString> typed = askManualValue();
         if (!typed)
             return;

@@ -243,6 +243,9 @@ private:
     bool speedTyped() const { return m_speedSource == SpeedSource::Typed; }
     void setOilSource(OilSource source);
     bool oilTyped() const { return m_oilSource == OilSource::Typed; }
+    // The test takes its oil temperature in its oil wait: a typed one counts
+    // until then, and on the test panel of a screen with no test past it.
+    bool mayTypeOilTemperature() const;
 
     // Steps of the sequence; a failed request of the sequence itself throws
     // TestAborted after showing the link's error, one inside an acceleration
