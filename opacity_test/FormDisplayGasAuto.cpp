@@ -14,6 +14,7 @@
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "OpenPopups.h"
 #include "Prompter.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
@@ -536,6 +537,7 @@ void TFORMDISPLAYGASAUTO::F5ActionExecute()
 }
 
 // Sees every key of the application while the screen exists; ends no dispatch.
+// Esc while a list is open only closes the list; the next one closes the screen.
 EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -545,7 +547,9 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
         return EventHookHub::Continue;
     switch (key->key()) {
     case Qt::Key_Escape:
-        close();   // while modal: ends the modal run once the running handler has returned
+        // While modal: ends the modal run once the running handler has returned.
+        if (!listOpen())
+            close();
         break;
     case Qt::Key_S:
         tastoPremuto = QStringLiteral("S");
