@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -66,17 +67,13 @@ QStringList categoryItems(TDM& dm, bool heavy)
     TdbTable& limits = *dm.LIMITI;
     limits.setFilter(heavy ? QStringLiteral("PESANTE=TRUE") : QStringLiteral("PESANTE=FALSE"));
     limits.setFiltered(true);
-    struct FilterOff {
-        TdbTable& table;
-        ~FilterOff()
-        {
-            try {
-                table.setFiltered(false);
-            } catch (const std::exception& e) {
-                qCWarning(lcStation) << "LIMITI: the filter could not be switched off:" << e.what();
-            }
+    const auto filterOff = qScopeGuard([&limits] {
+        try {
+            limits.setFiltered(false);
+        } catch (const std::exception& e) {
+            qCWarning(lcStation) << "LIMITI: the filter could not be switched off:" << e.what();
         }
-    } off{limits};
+    });
     QStringList items;
     for (limits.first(); !limits.eof(); limits.next())
         items << dm.LIMITICATEGORIA.asString() + QLatin1String(" - ") + dm.LIMITIDETTAGLIO.asString();

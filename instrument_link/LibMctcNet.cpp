@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -508,15 +509,10 @@ void TCONNECTAPPA::Ricevi_Dati(const QByteArray& data)
     const LifetimeGuard alive(m_lifetime);
     SerialDriver* port = FCOMPORT.get();
     port->PausePolling();
-    struct Resume {
-        const LifetimeGuard& alive;
-        SerialDriver* port;
-        ~Resume()
-        {
-            if (alive)
-                port->ContinuePolling();
-        }
-    } resume{alive, port};
+    const auto resume = qScopeGuard([&alive, port] {
+        if (alive)
+            port->ContinuePolling();
+    });
 
     // A handler's exception is reported and reception goes on with the next frame.
     guarded([&] { doComReceiveData(data); });
@@ -618,7 +614,7 @@ void TCONNECTAPPA::processFrame(const QByteArray& frame)
         return;
     }
 
-    FLASTERROR = 0;   // no error
+    FLASTERROR = kNoLinkError;
     FERRORE = false;
     if (fields.size() >= 4 && fields[3] == "COD") {
         FLASTERROR = quint8(LinkError::InstrumentCode);
@@ -713,7 +709,7 @@ QByteArray TCONNECTAPPA::LEGGIVALORE(const QByteArray& CAMPO)
     const int stored = FLISTARISP.size();
     if (FCREALOG) {
         QByteArray text = "COMANDO:[" + COMANDO.NOME + "] - NOMECAMPO:[" + CAMPO + "]\r\n";
-        if (FLASTERROR == 0) {
+        if (FLASTERROR == kNoLinkError) {
             for (int k = 1; k <= std::min(stored, COMANDO.FORMATO.size()); ++k) {
                 if (COMANDO.FORMATO[k].NOME != CAMPO)
                     continue;
@@ -730,7 +726,7 @@ QByteArray TCONNECTAPPA::LEGGIVALORE(const QByteArray& CAMPO)
         }
         Scrivi_Log(logName(), text);
     }
-    if (FLASTERROR != 0)
+    if (FLASTERROR != kNoLinkError)
         return {};
     for (int k = 1; k <= std::min<int>(COMANDO.DIM, COMANDO.FORMATO.size()); ++k) {
         if (COMANDO.FORMATO[k].NOME != CAMPO)

@@ -277,7 +277,7 @@ private:
     TPORTSETTINGS FPORTSETTINGS;
     bool FVERIFICACOMANDO = false;
     QByteArrayList FLISTARISP;
-    quint8 FLASTERROR = 0;
+    quint8 FLASTERROR = kNoLinkError;
     QByteArray FLASTMESSERROR;
     quint8 FVERSIONEMCTC = 0;
     std::atomic<bool> FCOMANDOINVIATO{false};

@@ -2,8 +2,11 @@
 
 #include <QtGlobal>
 
+// LastError when the last answer came with no error. A port or key error
+// (LinkError::Port) leaves the same number, with the link's error flag set.
+constexpr quint8 kNoLinkError = 0;
+
 // The type of a link error, the number onErrore and LastError carry.
-// LastError 0 also stands for no error.
 enum class LinkError : quint8 {
     Port = 0,             // a port that does not open; a key that cannot be formed
     Exchange = 1,         // no answer after the resends, or a request not written

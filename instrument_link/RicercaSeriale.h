@@ -62,7 +62,7 @@ public:
     void start();
     void wait();
 
-    bool StopRicerca = false;   // declared only; the search stops on the link's own flag
+    bool StopRicerca = false;   // nothing reads it: the search stops on the link's own flag
 
     // The sync of the search the calling thread works for; null off a worker.
     static SearchSync* current();

@@ -13,6 +13,7 @@
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
+#include "OpenPopups.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "TestLogCategories.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The lamp pictures live in a static library: their resource must be pulled in by hand.
@@ -203,15 +205,12 @@ void TFORMDISPLAYGASAUTO::FormShow()
 void TFORMDISPLAYGASAUTO::FormActivate()
 {
     enterPhase(Phase::Connecting);
-    struct Connected {
-        TFORMDISPLAYGASAUTO& screen;
-        ~Connected() { screen.enterPhase(Phase::Ready); }
-    } connected{*this};
+    const auto connected = qScopeGuard([this] { enterPhase(Phase::Ready); });
     repaint();
     ui->StartStopOPA->setEnabled(false);
     if (!locateInstrument("OPA")) {
         showMessage(QStringLiteral("Nessun Opacimetro configurato"), this);
-        inizioprovaopa = false;
+        requestStop(QStringLiteral("no opacimeter configured"));
         return;
     }
 
@@ -222,7 +221,7 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
     } else {
         showMessage(linkError(*CONNECTOPA), this);
-        inizioprovaopa = false;
+        requestStop(QStringLiteral("opacimeter not connected"));
     }
 
     bool counter = false;
@@ -413,6 +412,33 @@ void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
     ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
 }
 
+void TFORMDISPLAYGASAUTO::setOilSource(OilSource source)
+{
+    m_oilSource = source;
+    ui->PANELTEMPOLIOOPA->setTag(source == OilSource::Typed ? 1 : 0);
+}
+
+bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
+{
+    switch (m_phase) {
+    case Phase::Connecting:
+    case Phase::Ready:
+    case Phase::StatusPoll:
+    case Phase::OilWait:
+        return true;
+    case Phase::Autozero:
+    case Phase::IdleHold:
+    case Phase::Accelerating:
+    case Phase::AskMore:
+    case Phase::Ending:
+    case Phase::EndingOnSummary:
+    case Phase::Summary:
+    case Phase::EndFailed:
+        break;
+    }
+    return false;
+}
+
 TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() const
 {
     return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
@@ -431,11 +457,11 @@ void TFORMDISPLAYGASAUTO::comboRPMChange()
         showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
         return;
     }
-    const int typedBefore = m_typedSpeeds;
+    const int typedBefore = m_speedTypingCount;
     if (connectCounter()) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START per iniziare"));
         // A speed typed while the counter answered stands: the speed stays manual.
-        const bool typed = m_typedSpeeds != typedBefore;
+        const bool typed = m_speedTypingCount != typedBefore;
         setSpeedSource(typed ? SpeedSource::Typed : SpeedSource::Counter);
         showCounterLamps(!typed);
     } else {
@@ -463,17 +489,21 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
-    ++m_typedSpeeds;
+    ++m_speedTypingCount;
 }
 
-// F2 as F1: by the panel on show, not by the phase.
+// F2 as F1: by the panel on show, not by the phase. On the test panel, once
+// the test has taken its oil temperature, the panel stays as it is: a typed
+// value would be shown and marked, but not the test's.
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 {
     if (!ui->PANELPROVAOPA->isHidden()) {
+        if (!mayTypeOilTemperature())
+            return;
         const std::optional<QString> typed = askManualValue();
         if (!typed)
             return;
-        ui->PANELTEMPOLIOOPA->setTag(1);
+        setOilSource(OilSource::Typed);
         ui->PANELTEMPOLIOOPA->setValoreCaption(*typed);
         TEMPOLIO = *typed;
     } else if (!ui->PANELRIEPILOGO->isHidden()) {
@@ -512,6 +542,7 @@ void TFORMDISPLAYGASAUTO::F5ActionExecute()
 }
 
 // Sees every key of the application while the screen exists; ends no dispatch.
+// Esc while a list is open only closes the list; the next one closes the screen.
 EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -521,8 +552,11 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
         return EventHookHub::Continue;
     switch (key->key()) {
     case Qt::Key_Escape:
-        logEscape();
-        close();   // while modal: ends the modal run once the running handler has returned
+        // While modal: ends the modal run once the running handler has returned.
+        if (!listOpen()) {
+            logEscape();
+            close();
+        }
         break;
     case Qt::Key_S:
         tastoPremuto = QStringLiteral("S");
@@ -548,10 +582,12 @@ void TFORMDISPLAYGASAUTO::logEscape() const
 
 void TFORMDISPLAYGASAUTO::RIPETIBTNClick()
 {
-    // Back to the test panel: ready, or once a test still winding down returns.
-    m_afterRun = Phase::Ready;
+    // Back to the test panel: ready, or to the end steps of a stopped test
+    // that still run.
     if (m_phase == Phase::Summary)
         enterPhase(Phase::Ready);
+    else if (m_phase == Phase::EndingOnSummary)
+        enterPhase(Phase::Ending);
     provaopaterminata = false;
     ui->PANELRIEPILOGO->hide();
     ui->PANELPROVAOPA->show();

@@ -60,9 +60,10 @@ public:
     TFORMDISPLAYGASAUTO(TStationState& state, TDM& dm, QWidget* parent = nullptr);
     ~TFORMDISPLAYGASAUTO() override;
 
-    // Fields, in their declared order. The creator sets PROTOCOLLO,
-    // TIPOVEICOLO, veicoloinesame, LIMITETOLIO, LIMITEK, contagiriinterno and
-    // temperaturainterna before showing the screen (setInputs sets them all).
+    // The test's state, read by the creator, the result file and the report.
+    // The creator sets PROTOCOLLO, TIPOVEICOLO, veicoloinesame, LIMITETOLIO,
+    // LIMITEK, contagiriinterno and temperaturainterna before showing the
+    // screen (setInputs sets them all).
     QString PROTOCOLLO;             // booking protocol; empty for a free test
     QString TIPOVEICOLO;            // booking-list tag "A" or "M"
     QString LIMITETOLIO;            // minimum oil temperature, as typed
@@ -89,7 +90,7 @@ public:
     double OPACITAMEDIA = 0;        // mean opacity of the verdict
     QDateTime inizioMisura;         // Start pressed
     QDateTime fineMisura;           // summary shown; null until a run ends
-    bool provaopaterminata = false; // the test has finished; read by the creator
+    bool provaopaterminata = false; // the test has finished; read by the creator, not by the keys
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 
     // The links to the opacimeter and to the engine-speed counter.
@@ -149,9 +150,9 @@ public:
     // True when bit n (1 = the lowest) and the top bit of status are both set.
     static bool BITATTIVO(quint8 status, quint8 n);
     // One acceleration (FormDisplayGasAutoMeasure.cpp), with its result as a
-    // number; the sequence itself takes the acceleration's end, which also
-    // tells a stored pair from a stop. After a stop or a failed exchange
-    // inizioprovaopa is false.
+    // number: accelerationResult() of its end. The sequence itself takes the
+    // end, which also tells a stored pair from a stop. After a stop or a
+    // failed exchange inizioprovaopa is false.
     // F_D follows the measured engine speed. 0: the pair was stored, or an
     // exchange failed; 1: not valid, or stopped before it was ("Accelerata
     // non valida."), nothing stored.
@@ -183,20 +184,24 @@ protected:
     void onActivate() override;
 
 private:
-    // What the screen is doing. A test's phases run from StatusPoll to
-    // Ending, inside the Start press that began it; the phase is left for
-    // Ready or Summary only when that press returns.
+    // What the screen is doing. A test's phases, StatusPoll to
+    // EndingOnSummary, run inside the Start press that began it. The end
+    // steps' last act may show the summary; else that press, as it returns,
+    // leaves the screen on the summary a Stop showed, on EndFailed, or Ready.
     enum class Phase {
-        Connecting,     // the activation asks the instruments
-        Ready,          // waiting for Start
-        StatusPoll,     // following the opacimeter's status before the autozero
-        OilWait,        // waiting for the oil to be warm enough
-        Autozero,       // the autozero sent; the status followed until ready
-        IdleHold,       // an acceleration announced, the engine held at idle
-        Accelerating,   // one acceleration measured, then judged
-        AskMore,        // the operator asked whether to go on
-        Ending,         // the end steps
-        Summary,        // the summary shown
+        Connecting,        // the activation asks the instruments
+        Ready,             // waiting for Start
+        StatusPoll,        // following the opacimeter's status before the autozero
+        OilWait,           // waiting for the oil to be warm enough
+        Autozero,          // the autozero sent; the status followed until ready
+        IdleHold,          // an acceleration announced, the engine held at idle
+        Accelerating,      // one acceleration measured, then judged
+        AskMore,           // the operator asked whether to go on
+        Ending,            // the end steps
+        EndingOnSummary,   // the summary shown by Stop while the end steps still run
+        Summary,           // the summary shown
+        EndFailed,         // a finished test whose end steps failed: its result
+                           // stands on the test panel, with no summary and no new test
     };
     // Where the engine speed comes from; mirrored into PANELGIRIMOTOREOPA's
     // Tag (1 while typed) and the list "AUTOMATICO" / "MANUALE".
@@ -205,12 +210,11 @@ private:
         Opacimeter,   // the opacimeter's own (contagiriinterno)
         Typed,        // typed by the operator: picked, or the counter silent
     };
-    // How one acceleration ended.
-    enum class AccelerationEnd {
-        Stored,    // its pair stored and shown
-        Invalid,   // not valid: measured again after a new idle phase
-        Stopped,   // the test was stopped: nothing stored
-        Failed,    // an exchange failed, which stopped the test: nothing more stored
+    // Where the oil temperature comes from; mirrored into PANELTEMPOLIOOPA's
+    // Tag (1 while typed). Once typed it stays typed.
+    enum class OilSource {
+        Measured,   // the opacimeter's, or the device's on the counter's link
+        Typed,      // typed by the operator
     };
 
     void enterPhase(Phase phase);
@@ -218,22 +222,36 @@ private:
     bool inRun() const;
     // A press of Start now begins a test.
     bool mayStart() const;
-    // Every stop of a running test goes through here (Stop, a failed
-    // exchange); the test sees it at its next check.
-    void requestStop(const QString& why);
+    // Where a test leaves the screen when its Start press returns.
+    Phase phaseAfterRun() const;
+    // The only writer of the stop flag besides Start: the running test sees
+    // it at its next check. why is logged when a running test is stopped
+    // (Stop, a failed exchange); the summary ends a test without one.
+    void requestStop(const QString& why = QString());
     bool stopRequested() const { return !inizioprovaopa; }
-    // Waits in phase until done() or the test is stopped, processing events
-    // between checks and running pass after each wait; returns done(). The
-    // phase before is taken up again after.
-    bool waitIn(Phase phase, const std::function<bool()>& done, const std::function<void()>& pass = {});
+    // Every wait of the sequence: in phase, polls until pollOnce() says the
+    // wait is over or the test is stopped, pausing with betweenPolls between
+    // two polls (none when each poll paces itself by its exchanges); returns
+    // what the last poll said.
+    bool waitIn(Phase phase, const std::function<bool()>& pollOnce,
+                const std::function<void()>& betweenPolls = {});
+    // The pause of a wait on the operator: events are processed meanwhile.
+    static void waitForOperator();
 
     void setSpeedSource(SpeedSource source);
     SpeedSource measuredSpeedSource() const;
     bool speedTyped() const { return m_speedSource == SpeedSource::Typed; }
+    void setOilSource(OilSource source);
+    bool oilTyped() const { return m_oilSource == OilSource::Typed; }
+    // The test takes its oil temperature in its oil wait: a typed one counts
+    // until then, and on the test panel of a screen with no test past it.
+    bool mayTypeOilTemperature() const;
 
     // Steps of the sequence; a failed request of the sequence itself throws
-    // TestAborted after showing the link's error.
+    // TestAborted after showing the link's error, one inside an acceleration
+    // MeasurementFailed.
     struct TestAborted {};
+    struct MeasurementFailed {};
     void runTest();
     void statusPass();
     void oilTemperatureWait();
@@ -241,7 +259,12 @@ private:
     void accelerations();
     void idlePhase();
     void endSteps();
-    void showSummaryPanel();
+    // The summary shown, and the phase set that says where the screen is:
+    // Summary, or EndingOnSummary while the end steps still run.
+    void showSummaryPanel(Phase phase);
+    // One acceleration, by the typed or the measured speed; a failed request
+    // inside it ends it here, as Failed.
+    AccelerationEnd measureAcceleration(bool typedSpeed, bool opacimeterSpeed);
     // The verdict and mean on show, for the log: "positive, mean 2.30 1/m".
     QString verdictForLog() const;
     AccelerationEnd followedAcceleration(bool opacimeterSpeed);
@@ -249,11 +272,12 @@ private:
     // One request on a link, its failure logged; true when a valid answer arrived.
     bool ask(TCONNECTAPPA& link, const QByteArray& command);
     void askOpacimeter(const QByteArray& command);
-    // A request inside an acceleration: false after a failure, which stops the test.
-    bool askInMeasurement(const QByteArray& command);
+    // A request inside an acceleration: a failure shows the link's error,
+    // stops the test and throws MeasurementFailed.
+    void askInMeasurement(const QByteArray& command);
     // "ST" after a peak; when the opacimeter memorised it, "Picco memorizzato"
-    // and half a second's pause. False when the request failed.
-    bool confirmPeak();
+    // and half a second's pause.
+    void confirmPeak();
     // The status byte of the last "ST" answer into statoopa; false when STATO1 is empty.
     bool takeStatus();
     // The engine speed in NUMGIRI as a whole number; "0000" and 0 when it is none.
@@ -306,12 +330,12 @@ private:
     QString m_bookingFolder;
 
     Phase m_phase = Phase::Ready;
-    Phase m_afterRun = Phase::Ready;   // where the running test leaves the screen
     SpeedSource m_speedSource = SpeedSource::Counter;
-    // Engine speeds typed so far: connecting the counter again does not undo
-    // one typed meanwhile. The source cannot tell: coming back from manual,
-    // it is still Typed while the counter is connected again.
-    int m_typedSpeeds = 0;
+    OilSource m_oilSource = OilSource::Measured;
+    // How many times an engine speed was typed: connecting the counter again
+    // does not undo one typed meanwhile. The source cannot tell: coming back
+    // from manual, it is still Typed while the counter is connected again.
+    int m_speedTypingCount = 0;
     // The run's values for its verdict: the first three accelerations are the
     // cleaning run until it fails; the mean of the run's last verdict step.
     bool m_cleaningRun = false;

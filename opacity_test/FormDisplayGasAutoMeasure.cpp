@@ -26,7 +26,6 @@ namespace {
 constexpr qint64 kManualSpeedSeconds = 10;     // a typed speed is taken this often
 constexpr qint64 kAutomaticGiveUpSeconds = 6;  // with no speed source at all
 constexpr qint64 kPeakPauseMs = 500;
-constexpr qint64 kTypedSpeedPollMs = 100;
 constexpr int kGaugeFullScale = 6000;
 constexpr int kBandOpacity = 230;
 constexpr int kBandMargin = 250;
@@ -103,39 +102,46 @@ double TFORMDISPLAYGASAUTO::showOpacity()
     return VALORE_NUMERICO(misura);
 }
 
-bool TFORMDISPLAYGASAUTO::askInMeasurement(const QByteArray& command)
+void TFORMDISPLAYGASAUTO::askInMeasurement(const QByteArray& command)
 {
     if (ask(*CONNECTOPA, command))
-        return true;
+        return;
     showMessage(linkError(*CONNECTOPA), this);
     requestStop(QStringLiteral("failed request ") + QString::fromLatin1(command));
-    return false;
+    throw MeasurementFailed{};
 }
 
-bool TFORMDISPLAYGASAUTO::confirmPeak()
+void TFORMDISPLAYGASAUTO::confirmPeak()
 {
-    if (!askInMeasurement("ST"))
-        return false;
+    askInMeasurement("ST");
     if (takeStatus() && BITATTIVO(quint8(statoopa), 4)) {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Picco memorizzato"));
         Attendi_ms(kPeakPauseMs);
     }
-    return true;
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
 {
-    const AccelerationEnd end = followedAcceleration(contagiriINTERNO);
-    return end == AccelerationEnd::Invalid || end == AccelerationEnd::Stopped ? 1 : 0;
+    return accelerationResult(measureAcceleration(false, contagiriINTERNO), false);
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
 {
-    return typedAcceleration() == AccelerationEnd::Invalid ? 1 : 0;
+    return accelerationResult(measureAcceleration(true, contagiriinterno), true);
+}
+
+AccelerationEnd TFORMDISPLAYGASAUTO::measureAcceleration(bool typedSpeed, bool opacimeterSpeed)
+{
+    try {
+        return typedSpeed ? typedAcceleration() : followedAcceleration(opacimeterSpeed);
+    } catch (const MeasurementFailed&) {
+        // The error has been shown and the test stopped: it winds down as after Stop.
+        return AccelerationEnd::Failed;
+    }
 }
 
 // The engine speed measured at every pass, by the counter or by the opacimeter.
-TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
+AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
 {
     enterPhase(Phase::Accelerating);
     const int threshold = numeroGiriMax - kBelowTarget;
@@ -151,8 +157,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
     do {
         if (!opacimeterSpeed)
             VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
-        if (!askInMeasurement("VA"))
-            return AccelerationEnd::Failed;
+        askInMeasurement("VA");
         if (opacimeterSpeed && !speedTyped())
             NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
         const int rpm = engineSpeed();
@@ -183,8 +188,8 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Accelerata non valida."));
         return outcome == AccelerationOutcome::Invalid ? AccelerationEnd::Invalid : AccelerationEnd::Stopped;
     }
-    if (!confirmPeak() || !askInMeasurement("VA"))
-        return AccelerationEnd::Failed;
+    confirmPeak();
+    askInMeasurement("VA");
     storePair(check.peakOpacity(), check.peakRpm());
     paintLiveRow(check.peakOpacity());
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Portare il motore al minimo dei giri."));
@@ -193,7 +198,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(b
 
 // The engine speed typed by the operator: taken every 10 s while measuring,
 // and typed once more for the pair when the peak is in.
-TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
+AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
 {
     enterPhase(Phase::Accelerating);
     const int threshold = numeroGiriMax - kBelowTarget;
@@ -209,8 +214,7 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
 
     bool peakIn = false;   // at the target, and the opacimeter asked for its peak
     do {
-        if (!askInMeasurement("VA"))
-            return AccelerationEnd::Failed;
+        askInMeasurement("VA");
         const bool manual = speedTyped();
         if (wholeSecondsSince(speedTaken) >= kManualSpeedSeconds && (contagiriinterno || manual)) {
             rpm = girimanuali;
@@ -227,21 +231,22 @@ TFORMDISPLAYGASAUTO::AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
         check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
         showSpeedBand(check.band());
         if (check.atTarget()) {
-            if (!confirmPeak())
-                return AccelerationEnd::Failed;
+            confirmPeak();
             peakIn = true;
         }
     } while (!peakIn && !stopRequested());
 
-    if (!askInMeasurement("VA"))
-        return AccelerationEnd::Failed;
+    askInMeasurement("VA");
     // The speed reached is typed by the operator, asked for after a moment and again until typed.
     const auto askForSpeed = [this] {
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inserire manualmente il regime giri raggiunto"));
     };
-    timebase().waitForEvents(kTypedSpeedPollMs);
+    waitForOperator();
     askForSpeed();
-    waitIn(Phase::Accelerating, [&] { return girimanuali >= threshold; }, askForSpeed);
+    waitIn(Phase::Accelerating, [&] { return girimanuali >= threshold; }, [&] {
+        waitForOperator();
+        askForSpeed();
+    });
     ui->COMPASSRPMOPA->setThresholdEndValue(girimanuali);
     ui->COMPASSRPMOPA->setValue(girimanuali);
     if (girimanuali < threshold)

@@ -16,6 +16,7 @@
 #include "ui_FormDisplayGasAuto.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 
 // The free-acceleration test: Start and Stop, the opacimeter's status, the
 // oil-temperature wait, the autozero, the accelerations with their idle
@@ -25,13 +26,9 @@
 
 namespace {
 
-// Below this the engine idles, for this long, before an acceleration.
-constexpr int kIdleRpm = 1000;
-constexpr int kIdleSeconds = 3;
 // The measuring chamber's working temperature, °C: the warm-up's 100 %.
 constexpr double kChamberWorkingCelsius = 76;
 constexpr double kOilTooHotCelsius = 120;
-constexpr qint64 kManualIdlePollMs = 100;
 constexpr qint64 kOperatorPollMs = 100;   // a wait on the operator looks again this often
 
 } // namespace
@@ -60,7 +57,9 @@ const char* TFORMDISPLAYGASAUTO::phaseName(Phase phase)
     case Phase::Accelerating: return "accelerating";
     case Phase::AskMore: return "ask more";
     case Phase::Ending: return "ending";
+    case Phase::EndingOnSummary: return "ending on summary";
     case Phase::Summary: return "summary";
+    case Phase::EndFailed: return "end failed";
     }
     return "?";
 }
@@ -75,44 +74,59 @@ void TFORMDISPLAYGASAUTO::enterPhase(Phase phase)
 
 bool TFORMDISPLAYGASAUTO::inRun() const
 {
-    return m_phase != Phase::Connecting && m_phase != Phase::Ready && m_phase != Phase::Summary;
+    return m_phase != Phase::Connecting && m_phase != Phase::Ready && m_phase != Phase::Summary
+        && m_phase != Phase::EndFailed;
 }
 
-// Not over a finished test's summary (nor over a finished test whose end
-// failed), not while a stopped test winds down, not while connecting.
+// Not over a finished test's summary, nor over one whose end failed (its
+// result would be wiped), not while a stopped test winds down, not while
+// connecting.
 bool TFORMDISPLAYGASAUTO::mayStart() const
 {
-    return m_phase == Phase::Ready && !provaopaterminata;
+    return m_phase == Phase::Ready;
+}
+
+TFORMDISPLAYGASAUTO::Phase TFORMDISPLAYGASAUTO::phaseAfterRun() const
+{
+    if (m_phase == Phase::Summary || m_phase == Phase::EndingOnSummary)
+        return Phase::Summary;
+    return provaopaterminata ? Phase::EndFailed : Phase::Ready;
 }
 
 // A running test, also one still winding down after a Stop, is neither
 // printed nor handed over: its fields are half filled. Nor is anything while
 // the screen still connects: the window cannot close before that ends.
-// The flag counts beside the phase: a test ended by an unexpected error
-// leaves the screen ready with the flag set, and the Stop look, until Stop.
+// The running flag counts beside the phase: a test ended by an unexpected
+// error leaves its run with the flag set, and the Stop look, until Stop.
 bool TFORMDISPLAYGASAUTO::resultSettled() const
 {
-    return !inizioprovaopa && (m_phase == Phase::Ready || m_phase == Phase::Summary);
+    return !inizioprovaopa
+        && (m_phase == Phase::Ready || m_phase == Phase::Summary || m_phase == Phase::EndFailed);
 }
 
 void TFORMDISPLAYGASAUTO::requestStop(const QString& why)
 {
-    if (inizioprovaopa)
+    if (inizioprovaopa && !why.isEmpty())
         qCInfo(lcTest).noquote() << "test stopped:" << why;
     inizioprovaopa = false;
 }
 
-bool TFORMDISPLAYGASAUTO::waitIn(Phase phase, const std::function<bool()>& done, const std::function<void()>& pass)
+bool TFORMDISPLAYGASAUTO::waitIn(Phase phase, const std::function<bool()>& pollOnce,
+                                 const std::function<void()>& betweenPolls)
 {
-    const Phase before = m_phase;
     enterPhase(phase);
-    while (!done() && !stopRequested()) {
-        timebase().waitForEvents(kOperatorPollMs);
-        if (pass)
-            pass();
+    bool over = pollOnce();
+    while (!over && !stopRequested()) {
+        if (betweenPolls)
+            betweenPolls();
+        over = pollOnce();
     }
-    enterPhase(before);
-    return done();
+    return over;
+}
+
+void TFORMDISPLAYGASAUTO::waitForOperator()
+{
+    timebase().waitForEvents(kOperatorPollMs);
 }
 
 // ---- Start and Stop ----
@@ -129,7 +143,7 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
         requestStop(QStringLiteral("Stop pressed"));
         setStartLook();
         if (provaopaterminata)
-            showSummaryPanel();
+            showSummaryPanel(inRun() ? Phase::EndingOnSummary : Phase::Summary);
         return;
     }
 
@@ -137,7 +151,6 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     inizioprovaopa = true;
     qCInfo(lcTest) << "test started: target engine speed" << numeroGiriMax << "rpm";
     enterPhase(Phase::StatusPoll);
-    m_afterRun = Phase::Ready;
     NumGiriMotoreMinMis = 1000;
     ESITOPOSITIVO = false;
     ESITONEGATIVO = false;
@@ -154,11 +167,8 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     resetLiveRows();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inizio procedura di misura..."));
 
-    // However it ends, the test leaves the screen ready, or on the summary it showed.
-    struct Settle {
-        TFORMDISPLAYGASAUTO& screen;
-        ~Settle() { screen.enterPhase(screen.m_afterRun); }
-    } settle{*this};
+    // However the test ends, it leaves the screen where phaseAfterRun() says.
+    const auto settle = qScopeGuard([this] { enterPhase(phaseAfterRun()); });
     try {
         runTest();
     } catch (const TestAborted&) {
@@ -237,37 +247,37 @@ void TFORMDISPLAYGASAUTO::statusPass()
     }
 }
 
+// Each poll asks the instruments; the wait is over once the oil is above the
+// limit and below 120 °C.
 void TFORMDISPLAYGASAUTO::oilTemperatureWait()
 {
-    enterPhase(Phase::OilWait);
-    double limit = 0;
-    double oil = 0;
-    do {
+    waitIn(Phase::OilWait, [this] {
         timebase().processEvents();
         LEGGISTATOOPACIMETRO();
         askOpacimeter("VA");
-        if (ui->PANELTEMPOLIOOPA->tag() == 0) {
+        if (!oilTyped()) {
             QString read;
             if (temperaturainterna || contagiriinterno)
                 read = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("TOLIO"));
             else
                 VALORI_TEMPERATURA(read);   // a silent device gives "00.0": the wait goes on
             // A temperature typed while the device was asked stands: the answer,
-            // or the "00.0" of no answer, is taken only while still automatic.
-            if (ui->PANELTEMPOLIOOPA->tag() == 0)
+            // or the "00.0" of no answer, is taken only while still measured.
+            if (!oilTyped())
                 TEMPOLIO = read;
         }
-        oil = VALORE_NUMERICO(TEMPOLIO);
+        const double oil = VALORE_NUMERICO(TEMPOLIO);
         TEMPERATURAOLIO = oil;
         ui->COMPASSTEMPOPA->setValue(oil);
-        limit = VALORE_NUMERICO(LIMITETOLIO);
+        const double limit = VALORE_NUMERICO(LIMITETOLIO);
         if (limit > oil)
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                                  QStringLiteral("Portare la temperatura oltre ") + LIMITETOLIO + QStringLiteral("° C"));
         else if (oil >= kOilTooHotCelsius)
             VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Temperatura olio eccessiva"));
         ui->PANELTEMPOLIOOPA->setValoreCaption(FormatFloat(QStringLiteral("#0.0"), oil));
-    } while (!stopRequested() && !(limit < oil && oil < kOilTooHotCelsius));
+        return limit < oil && oil < kOilTooHotCelsius;
+    });
 }
 
 // Also after a Stop during the oil wait: the opacimeter is left zeroed.
@@ -305,7 +315,7 @@ void TFORMDISPLAYGASAUTO::accelerations()
             idlePhase();
             end = AccelerationEnd::Stopped;
             if (!stopRequested())
-                end = speedTyped() ? typedAcceleration() : followedAcceleration(contagiriinterno);
+                end = measureAcceleration(speedTyped(), contagiriinterno);
         } while (end == AccelerationEnd::Invalid && !stopRequested());
 
         // An acceleration stopped or failed before its pair was stored is not judged.
@@ -315,22 +325,19 @@ void TFORMDISPLAYGASAUTO::accelerations()
     setStartLook();
 }
 
-// The engine below 1000 rpm for 3 s. A reading of 0, or a manual speed with
-// nothing typed, never restarts the timer: the phase then lasts 3 s.
+// The engine below 1000 rpm for 3 s (IdleHold); each poll reads the engine
+// speed, measured or typed.
 void TFORMDISPLAYGASAUTO::idlePhase()
 {
     enterPhase(Phase::IdleHold);
     timebase().processEvents();
-    qint64 idleSince = timebase().nowMs();
+    IdleHold hold(timebase().nowMs());
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere il minino per 3 s"));
-    bool idleSeen = false;
     showSpeedBandSection(0, 0, kIdleRpm);
-    const auto countdown = [&] {
-        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Mantenere il minimo per ")
-                                                            + QString::number(kIdleSeconds - wholeSecondsSince(idleSince))
-                                                            + QStringLiteral(" s"));
+    const auto decelerate = [this] {
+        VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Decelerare sotto i 1000 giri"));
     };
-    do {
+    waitIn(Phase::IdleHold, [&] {
         timebase().processEvents();
         const bool measured = !speedTyped();
         if (measured) {
@@ -353,42 +360,31 @@ void TFORMDISPLAYGASAUTO::idlePhase()
         }
         int rpm = engineSpeed();
         showEngineSpeed(rpm);
-        if (!speedTyped() && rpm > 0) {
-            if (rpm >= kIdleRpm) {
-                idleSince = timebase().nowMs();
-                idleSeen = false;
-                VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Decelerare sotto i 1000 giri"));
-            } else {
-                if (!idleSeen)
-                    idleSince = timebase().nowMs();
-                idleSeen = true;
-                countdown();
-            }
-        } else if (rpm > 0) {
-            // A typed speed: cleared, and the countdown runs from here.
-            if (!idleSeen) {
-                VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Decelerare sotto i 1000 giri"));
-                ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0000"));
-                setSpeedSource(SpeedSource::Typed);
-                NUMGIRI = QStringLiteral("0000");
-                rpm = 0;
-                girimanuali = 0;
-                idleSeen = true;
-                idleSince = timebase().nowMs();
-            } else {
-                countdown();
-            }
+        const IdleHold::Step step = hold.feed(timebase().nowMs(), rpm, speedTyped());
+        if (step.clearTypedSpeed) {
+            decelerate();
+            ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0000"));
+            setSpeedSource(SpeedSource::Typed);
+            NUMGIRI = QStringLiteral("0000");
+            rpm = 0;
+            girimanuali = 0;
+        } else if (step.prompt == IdleHold::Prompt::Decelerate) {
+            decelerate();
+        } else if (step.prompt == IdleHold::Prompt::Countdown) {
+            VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
+                                 QStringLiteral("Mantenere il minimo per ")
+                                     + QString::number(hold.secondsLeft(timebase().nowMs())) + QStringLiteral(" s"));
         }
-        const bool idling = rpm > 0 && rpm < kIdleRpm;
-        ui->COMPASSRPMOPA->setArcColor(idling ? looks::clGreen : looks::clRed);
-        if (idling && rpm < NumGiriMotoreMinMis)
+        ui->COMPASSRPMOPA->setArcColor(idling(rpm) ? looks::clGreen : looks::clRed);
+        if (idling(rpm) && rpm < NumGiriMotoreMinMis)
             NumGiriMotoreMinMis = rpm;
-        // A pass that asked no instrument waits for the operator a little rather than spin.
+        // A poll that asked no instrument waits for the operator a little rather than spin.
         if (measured)
             timebase().processEvents();
         else
-            timebase().waitForEvents(kManualIdlePollMs);
-    } while (wholeSecondsSince(idleSince) < kIdleSeconds && !stopRequested());
+            waitForOperator();
+        return hold.over(timebase().nowMs());
+    });
 }
 
 void TFORMDISPLAYGASAUTO::endSteps()
@@ -404,18 +400,14 @@ void TFORMDISPLAYGASAUTO::endSteps()
         provaopaterminata = true;
     }
     setStartLook();
+    // The test's last act: nothing of it runs after its summary.
     if (provaopaterminata)
-        showSummaryPanel();
+        showSummaryPanel(Phase::Summary);
 }
 
-void TFORMDISPLAYGASAUTO::showSummaryPanel()
+void TFORMDISPLAYGASAUTO::showSummaryPanel(Phase phase)
 {
-    // Inside a test, the screen is on the summary once that test returns.
-    if (inRun())
-        m_afterRun = Phase::Summary;
-    else
-        enterPhase(Phase::Summary);
-    inizioprovaopa = false;
+    requestStop();
     fineMisura = timebase().localNow();
     ui->PANELPROVAOPA->hide();
     ui->PANELRIEPILOGO->show();
@@ -427,6 +419,7 @@ void TFORMDISPLAYGASAUTO::showSummaryPanel()
                                     .arg(maxPiccoGiri)
                                     .arg(NumGiriMotoreMinMis)
                                     .arg(FormatFloat(QStringLiteral("#0.0"), TEMPERATURAOLIO));
+    enterPhase(phase);
 }
 
 int TFORMDISPLAYGASAUTO::engineSpeed()

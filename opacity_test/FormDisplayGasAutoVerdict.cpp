@@ -67,16 +67,19 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
             looks::paintBlank(*row);
         }
         break;
-    case VerdictOutcome::AskToGoOn:
+    case VerdictOutcome::AskToGoOn: {
         tastoPremuto.clear();
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
-        waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); });
+        const Phase judging = m_phase;
+        waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); }, waitForOperator);
+        enterPhase(judging);   // answered, or stopped: the step goes on
         ESITONEGATIVO = tastoPremuto == QLatin1String("N");
         if (!tastoPremuto.isEmpty())
             qCInfo(lcTest).noquote() << "operator answered" << tastoPremuto
                                      << (ESITONEGATIVO ? "(negative)" : "(further accelerations)");
         break;
+    }
     case VerdictOutcome::Open:
     case VerdictOutcome::Positive:
     case VerdictOutcome::Negative:

@@ -119,6 +119,57 @@ AccelerationOutcome AccelerationCheck::feed(qint64 nowMs, int rpm, double opacit
     return invalid ? AccelerationOutcome::Invalid : AccelerationOutcome::Pending;
 }
 
+int accelerationResult(AccelerationEnd end, bool typedSpeed)
+{
+    switch (end) {
+    case AccelerationEnd::Invalid:
+        return 1;
+    case AccelerationEnd::Stopped:
+        return typedSpeed ? 0 : 1;
+    case AccelerationEnd::Stored:
+    case AccelerationEnd::Failed:
+        break;
+    }
+    return 0;
+}
+
+IdleHold::IdleHold(qint64 startMs)
+    : m_countFrom(startMs)
+{
+}
+
+IdleHold::Step IdleHold::feed(qint64 nowMs, int rpm, bool typedSpeed)
+{
+    if (rpm <= 0)
+        return {};
+    if (typedSpeed) {
+        if (m_idleSeen)
+            return {Prompt::Countdown, false};
+        m_idleSeen = true;
+        m_countFrom = nowMs;
+        return {Prompt::Decelerate, true};
+    }
+    if (rpm >= kIdleRpm) {
+        m_countFrom = nowMs;
+        m_idleSeen = false;
+        return {Prompt::Decelerate, false};
+    }
+    if (!m_idleSeen)
+        m_countFrom = nowMs;
+    m_idleSeen = true;
+    return {Prompt::Countdown, false};
+}
+
+int IdleHold::secondsLeft(qint64 nowMs) const
+{
+    return kIdleSeconds - int(wholeSeconds(nowMs - m_countFrom));
+}
+
+bool IdleHold::over(qint64 nowMs) const
+{
+    return wholeSeconds(nowMs - m_countFrom) >= kIdleSeconds;
+}
+
 bool statusBitActive(quint8 status, quint8 n)
 {
     const int mask = (1 << (n - 1)) | 0x80;

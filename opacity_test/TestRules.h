@@ -103,6 +103,55 @@ private:
     int m_peakRpm = 0;
 };
 
+// How one acceleration ended.
+enum class AccelerationEnd {
+    Stored,    // its pair stored and shown
+    Invalid,   // not valid: measured again after a new idle phase
+    Stopped,   // the test was stopped: nothing stored
+    Failed,    // an exchange failed, which stopped the test: nothing more stored
+};
+
+// The numbered result of one acceleration: 1 for one that was not valid, else
+// 0. Followed by the measured speed, one stopped before it was valid counts as
+// not valid; with the typed speed, a stop counts as 0.
+int accelerationResult(AccelerationEnd end, bool typedSpeed);
+
+// ---- the idle hold before each acceleration ----
+
+constexpr int kIdleRpm = 1000;    // the engine idles below this
+constexpr int kIdleSeconds = 3;   // for this long before an acceleration
+
+// Whether the engine has idled long enough, fed each reading in turn. A
+// measured speed below 1000 rpm starts the count at its first such reading,
+// and one at or above restarts it; a typed speed is cleared at its first
+// reading, and the count runs from there. A reading of 0 changes nothing: with
+// no speed at all the hold lasts 3 s from its start.
+class IdleHold {
+public:
+    enum class Prompt {
+        None,         // the message line keeps its text
+        Decelerate,   // "Decelerare sotto i 1000 giri"
+        Countdown,    // the seconds left
+    };
+    struct Step {
+        Prompt prompt = Prompt::None;
+        bool clearTypedSpeed = false;   // the typed speed is cleared: 0 from now on
+    };
+
+    explicit IdleHold(qint64 startMs);
+
+    Step feed(qint64 nowMs, int rpm, bool typedSpeed);
+    int secondsLeft(qint64 nowMs) const;   // 3 less the whole seconds counted
+    bool over(qint64 nowMs) const;         // 3 whole seconds counted
+
+private:
+    qint64 m_countFrom;
+    bool m_idleSeen = false;
+};
+
+// True for a speed read while idling: above 0 and below 1000 rpm.
+inline bool idling(int rpm) { return rpm > 0 && rpm < kIdleRpm; }
+
 // ---- the instrument's numbers ----
 
 // True when bit n of status (n = 1 for the lowest) and the top bit are both set.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -116,19 +117,14 @@ int ModalForm::showModal()
 
     // However the loop ends: out of the loop, hidden, and the window that was
     // active before is active again.
-    struct LoopScope {
-        QPointer<ModalForm> form;
-        QPointer<QWidget> previouslyActive;
-        ~LoopScope()
-        {
-            if (!form)
-                return;
-            form->m_inModalLoop = false;
-            form->hide();
-            if (previouslyActive && previouslyActive->isVisible())
-                previouslyActive->activateWindow();
-        }
-    } scope{self, QApplication::activeWindow()};
+    const auto leaveLoop = qScopeGuard([self, previouslyActive = QPointer<QWidget>(QApplication::activeWindow())] {
+        if (!self)
+            return;
+        self->m_inModalLoop = false;
+        self->hide();
+        if (previouslyActive && previouslyActive->isVisible())
+            previouslyActive->activateWindow();
+    });
 
     m_modalResult = mrNone;
     m_inModalLoop = true;

@@ -8,7 +8,7 @@
 class TDM;
 
 // The station's shared state: the public fields of the main form FORMINIZIALE,
-// in their declared order, read and written by the other screens through it.
+// read and written by the other screens through it.
 // Created empty, false or 0.
 struct TStationState {
     TDATIAMBIENTALI DATIAMBIENTALI;      // as read from the weather file; written back

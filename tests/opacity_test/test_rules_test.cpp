@@ -20,6 +20,12 @@ static void PrintTo(AccelerationOutcome outcome, std::ostream* out)
     *out << names[int(outcome)];
 }
 
+static void PrintTo(IdleHold::Prompt prompt, std::ostream* out)
+{
+    const char* names[] = {"None", "Decelerate", "Countdown"};
+    *out << names[int(prompt)];
+}
+
 namespace {
 
 constexpr double kK = 2.5;
@@ -51,6 +57,7 @@ TEST(Verdict, OnTheRunsValuesForALimitOf2_5)
         {"mean equal to K", {2.4, 2.5, 2.6}, false, O::Positive, 2.5},
         {"fourth within", {9, 2.5, 2.5, 2.4}, false, O::Positive, (2.5 + 2.5 + 2.4) / 3},
         {"fourth above", {9, 2.0, 2.6, 3.0}, false, O::Open, (2.0 + 2.6 + 3.0) / 3},
+        {"fourth far above 1.5 K: only the third is negative there", {9, 9, 9, 9}, false, O::Open, 9.0},
         {"fifth above", {9, 9, 9, 9, 9}, false, O::Open, 9.0},
         {"sixth within: no question", {9, 9, 9, 2, 2, 2}, false, O::Positive, 2.0},
         {"sixth above: the question", {9, 9, 9, 3, 3, 3}, false, O::AskToGoOn, 3.0},
@@ -208,6 +215,104 @@ TEST(Acceleration, KeepsThePeaksAndTheLastBand)
     EXPECT_TRUE(check.atTarget());
     EXPECT_EQ(check.peakRpm(), 3400);
     EXPECT_DOUBLE_EQ(check.peakOpacity(), 2.4);
+}
+
+// The numbered results of one acceleration, by how it ended.
+TEST(Acceleration, NumberedResultByItsEnd)
+{
+    const struct {
+        AccelerationEnd end;
+        int followed;   // DIAGRAMMA_OPA_F_D
+        int typed;      // DIAGRAMMA_OPA_E
+    } cases[] = {
+        {AccelerationEnd::Stored, 0, 0},
+        {AccelerationEnd::Invalid, 1, 1},
+        {AccelerationEnd::Stopped, 1, 0},
+        {AccelerationEnd::Failed, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.end));
+        EXPECT_EQ(accelerationResult(c.end, false), c.followed);
+        EXPECT_EQ(accelerationResult(c.end, true), c.typed);
+    }
+}
+
+// ---- the idle hold -------------------------------------------------------
+
+struct IdleReading {
+    qint64 ms;
+    int rpm;
+    bool typed = false;
+};
+
+struct IdleSeen {
+    IdleHold::Prompt prompt;
+    bool cleared = false;
+    int secondsLeft = 0;   // looked at for a countdown only
+
+    bool operator==(const IdleSeen& o) const
+    {
+        return prompt == o.prompt && cleared == o.cleared
+            && (prompt != IdleHold::Prompt::Countdown || secondsLeft == o.secondsLeft);
+    }
+    friend void PrintTo(const IdleSeen& s, std::ostream* out)
+    {
+        PrintTo(s.prompt, out);
+        *out << (s.cleared ? " cleared" : "") << " left " << s.secondsLeft;
+    }
+};
+
+// Started at 0; what each reading brings, and the first instant the hold is over.
+TEST(IdleHoldRule, BelowAThousandForThreeSeconds)
+{
+    using P = IdleHold::Prompt;
+    const IdleSeen none{P::None};
+    const IdleSeen decelerate{P::Decelerate};
+    const IdleSeen cleared{P::Decelerate, true};
+    const auto left = [](int s) { return IdleSeen{P::Countdown, false, s}; };
+    const struct Case {
+        const char* name;
+        std::vector<IdleReading> readings;
+        std::vector<IdleSeen> seen;
+        qint64 overAt;
+    } cases[] = {
+        {"no reading: 3 s from the start", {{0, 0}, {2000, 0}}, {none, none}, 3000},
+        {"idle from the first reading below 1000", {{0, 1200}, {1000, 900}, {2500, 900}, {3999, 900}},
+         {decelerate, left(3), left(2), left(1)}, 4000},
+        {"1000 is not idle", {{0, 900}, {500, 1000}}, {left(3), decelerate}, 3500},
+        {"at or above 1000 again restarts the count", {{0, 900}, {1500, 1100}, {2000, 900}},
+         {left(3), decelerate, left(3)}, 5000},
+        {"a 0 in between keeps the count", {{0, 900}, {1000, 0}, {2000, 900}}, {left(3), none, left(1)}, 3000},
+        {"a typed speed is cleared, and the count runs from there", {{500, 1500, true}}, {cleared}, 3500},
+        {"a typed speed after a measured one at 1000 or above is cleared too", {{0, 1200}, {1000, 1500, true}},
+         {decelerate, cleared}, 4000},
+        {"a typed speed once idle is counted down, not cleared", {{0, 900}, {1000, 800, true}},
+         {left(3), left(2)}, 3000},
+        {"typed again once cleared: counted down, not cleared again",
+         {{500, 1500, true}, {1500, 0, true}, {2500, 1200, true}}, {cleared, none, left(1)}, 3500},
+        {"a typed 0 clears nothing", {{0, 0, true}, {1000, 0, true}}, {none, none}, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleHold hold(0);
+        std::vector<IdleSeen> seen;
+        for (const IdleReading& r : c.readings) {
+            const IdleHold::Step step = hold.feed(r.ms, r.rpm, r.typed);
+            seen.push_back({step.prompt, step.clearTypedSpeed, hold.secondsLeft(r.ms)});
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_FALSE(hold.over(c.overAt - 1));
+        EXPECT_TRUE(hold.over(c.overAt));
+    }
+}
+
+TEST(IdleHoldRule, IdlingSpeeds)
+{
+    EXPECT_FALSE(idling(0));
+    EXPECT_TRUE(idling(1));
+    EXPECT_TRUE(idling(999));
+    EXPECT_FALSE(idling(1000));
+    EXPECT_FALSE(idling(-5));
 }
 
 // ---- the instrument's numbers --------------------------------------------

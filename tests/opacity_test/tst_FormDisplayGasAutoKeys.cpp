@@ -93,6 +93,7 @@ private Q_SLOTS:
     void answerKeys_data();
     void answerKeys();
     void escCloses();
+    void escWithTheCountersListOpenClosesTheListOnly();
     void escWhileConnectingClosesOnceConnected();
     void escOnABoxWhileConnectingKeepsTheScreen();
 };
@@ -475,6 +476,42 @@ void TestFormDisplayGasAutoKeys::escCloses()
     result = screen->showModal();   // no "OPA" row: activation ends at once
     QCOMPARE(result, int(mrCancel));
     QCOMPARE(s.messages, QStringList({"Nessun Opacimetro configurato"}));
+}
+
+// The counter's list opened with the mouse: Esc closes the list and the screen
+// stays; the next Esc closes the screen.
+void TestFormDisplayGasAutoKeys::escWithTheCountersListOpenClosesTheListOnly()
+{
+    ScreenStation s;
+    auto screen = s.makeScreen();
+    bool listOpened = false;
+    bool listClosed = false;
+    int resultAfterFirstEsc = -1;
+    whenOpens<TFORMDISPLAYGASAUTO>([&](TFORMDISPLAYGASAUTO& shown) {
+        auto* combo = child<QComboBox>(shown, "comboRPM");
+        QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, combo->mapTo(&shown, combo->rect().center()));
+        // Open, and taking the keys.
+        listOpened = QTest::qWaitFor([] {
+            QWidget* list = QApplication::activePopupWidget();
+            return list && QGuiApplication::focusWindow() == list->windowHandle();
+        });
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Escape);
+        listClosed = QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
+        resultAfterFirstEsc = shown.modalResult();
+        // The keys back on the screen, as the window system gives them once the list has gone.
+        shown.windowHandle()->requestActivate();
+        QVERIFY(QTest::qWaitFor([&shown] { return QGuiApplication::focusWindow() == shown.windowHandle(); }));
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Escape);
+    });
+    // Never a hang: a screen still open long after gives a result of its own.
+    QTimer::singleShot(10000, screen.get(), [&] { screen->setModalResult(mrOk); });
+
+    const int result = screen->showModal();   // no "OPA" row: activation ends at once
+
+    QVERIFY(listOpened);
+    QVERIFY(listClosed);
+    QCOMPARE(resultAfterFirstEsc, int(mrNone));
+    QCOMPARE(result, int(mrCancel));
 }
 
 // Esc pressed while a silent opacimeter is still being asked: the screen closes

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void speedTypedWhileTheIdleSpeedIsAsked();
     void readingsWithLeadingZeros();
     void oilTypedWhileTheDeviceIsAsked();
+    void oilTypedAfterTheOilWaitIsNotTaken();
 };
 
 // A heavy truck whose engine never reaches the threshold: its smoke above the
@@ -310,6 +311,36 @@ void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
     const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
     QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
              QStringLiteral("#85.0"));
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+// F2 and 90 during an acceleration: the test took its oil temperature in its
+// wait, and the panel, the summary and the file keep that one, unmarked.
+void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    t.station.state.EXE_DIR = t.station.station.programDir();
+    t.setPeaks({2.0, 2.5, 2.4});
+    t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&] { t.typeManually(Qt::Key_F2, QStringLiteral("90")); },
+           2, 200);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    auto* oil = t.control<TNumDisplay>("PANELTEMPOLIOOPA");
+    QCOMPARE(oil->valoreCaption(), QStringLiteral("85.3"));
+    QCOMPARE(oil->tag(), 0);
+    QCOMPARE(t.caption("LBTOLIO"), QStringLiteral("85.3"));
+
+    t.press(Qt::Key_F2);   // "[F2] Salva"
+
+    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
+    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
+             QStringLiteral("85.3"));
     QCOMPARE(t.station.messages, QStringList());
 }
 

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void statusWithoutByte_data();
     void statusWithoutByte();
     void startOnTheSummaryIsIgnored();
+    void startAfterAFailedEndIsIgnored();
     void printAndExitWaitForTheConnection();
     void escClosesOnceTheTestHasEnded();
 };
@@ -410,6 +411,44 @@ void TestWholeTestStops::startOnTheSummaryIsIgnored()
     QCOMPARE(t.screen->valoriopa[2].opacita, 2.5);
     QCOMPARE(t.caption("ACCELERATA3"), QStringLiteral("2.40"));
     QCOMPARE(t.screen->numAccelerate, 3);
+}
+
+// A positive verdict, then the end steps' "ST" is not answered: the box, no
+// summary, and the verdict stays: F5 starts nothing over it, F3 prints it.
+void TestWholeTestStops::startAfterAFailedEndIsIgnored()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    t.setPeaks({2.0, 2.5, 2.4});
+    // The first "ST" after the third acceleration's "AP" confirms its peak; the second is the end steps'.
+    WholeTestStation::silentFrom(t.station.opa, 3, "ST", 2);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
+    QVERIFY(t.screen->ESITOPOSITIVO);
+    QVERIFY(t.screen->provaopaterminata);
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    QVERIFY(startLook(t));
+    const int asked = t.station.opa.requestCount();
+
+    t.press(Qt::Key_F5);
+
+    QCOMPARE(t.station.opa.requestCount(), asked);
+    QCOMPARE(t.station.messages.size(), 1);
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(t.screen->ESITOPOSITIVO);
+    QVERIFY(t.screen->provaopaterminata);
+    QCOMPARE(t.screen->numAccelerate, 3);
+    QCOMPARE(t.screen->valoriopa[3].opacita, 2.4);
+    QCOMPARE(t.caption("LbAccelerata3"), QStringLiteral("2.40"));
+    QVERIFY(t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+
+    QSignalSpy printed(t.control<LbButton>("STAMPABTN"), &LbButton::clicked);
+    t.press(Qt::Key_F3);
+    QCOMPARE(printed.count(), 1);
 }
 
 // Esc during a test marks the modal screen to close; it closes once the test has ended.

@@ -1,0 +1,8 @@
+#include "OpenPopups.h"
+
+#include <QApplication>
+
+bool listOpen()
+{
+    return QApplication::activePopupWidget() != nullptr;
+}
