@@ -89,11 +89,6 @@ QString failureText(const TCONNECTAPPA& link)
     return cp1252::toUnicode(text);
 }
 
-bool isKeyDown(const QEvent* event)
-{
-    return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-}
-
 } // namespace
 
 TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRICERCASERIALE& searchWindow,
@@ -324,8 +319,9 @@ void TFORMCONFIGURAZIONE::LbButton5Click()
     PANELCONFIGURAZIONE->show();
 }
 
-// Every key-down of the application: Esc leaves as "Annulla" does, and no
-// older screen's hook sees the key. The key still reaches the focused control.
+// Every key-down of the application: Esc leaves as "Annulla" does (Esc on an
+// open list only closes the list), and no older screen's hook sees the key.
+// The key still reaches the focused control.
 EventHookHub::Result TFORMCONFIGURAZIONE::ApplicationEvents1Message(QObject*, QEvent* event)
 {
     if (!isKeyDown(event))
@@ -333,7 +329,7 @@ EventHookHub::Result TFORMCONFIGURAZIONE::ApplicationEvents1Message(QObject*, QE
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::AltModifier)   // a system key, not a key-down of the form's
         return EventHookHub::Continue;
-    if (key->key() == Qt::Key_Escape)
+    if (isEscapeForScreen(event))
         ANNULLABTN->click();
     return EventHookHub::EndDispatch;
 }

@@ -5,12 +5,14 @@
 #include "EventHookHub.h"
 #include "FolderChooser.h"
 #include "Looks.h"
+#include "ScreenChecks.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QtTest>
 
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void loadedPortSurvivesTheListRefill();
     void panelsAndBrandColour();
     void keyDownsStopAtTheScreen();
+    void escOnAnOpenListClosesOnlyTheList_data();
+    void escOnAnOpenListClosesOnlyTheList();
     void folderChooserFillsTheEditOnOkOnly();
     void escWhileTheChooserIsOpenCancelsOnceItCloses();
     void settingsTestWithoutRowSaysSoAndSendsNothing_data();
@@ -80,6 +84,23 @@ TFORMSELECTDIRECTORY* openChooser()
         if (auto* chooser = qobject_cast<TFORMSELECTDIRECTORY*>(w); chooser && chooser->inModalLoop())
             return chooser;
     return nullptr;
+}
+
+// Opens the box's list as the operator does: a press and a release on its
+// arrow, through the window.
+void openListByItsArrow(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = box->mapTo(box->window(), box->style()
+                                                       ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                        QStyle::SC_ComboBoxArrow, box)
+                                                       .center());
+    QWindow* window = box->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, arrow);
 }
 
 // Every table write of the program's own connections fails from now on.
@@ -390,6 +411,49 @@ void TestFormConfigurazione::keyDownsStopAtTheScreen()
         QCOMPARE(form.modalResult(), int(mrCancel));
     });
     QCOMPARE(olderSaw, 0);
+}
+
+void TestFormConfigurazione::escOnAnOpenListClosesOnlyTheList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("opacimeter's port") << "CBPORTAGAS";
+    QTest::newRow("counter's port") << "CBPORTARPM";
+    QTest::newRow("port speed") << "velPorta";
+    QTest::newRow("oil probe") << "comboTempOLIO";
+}
+
+// Esc on an open list closes the list; what was typed stays, and the next Esc
+// leaves without saving.
+void TestFormConfigurazione::escOnAnOpenListClosesOnlyTheList()
+{
+    QFETCH(QString, list);
+    ConfigStation s;
+    ScopedPortSource ports([]() -> std::optional<QStringList> { return QStringList{"COM3", "COM4"}; });
+    const QString before = s.tables();
+    const screen_checks::QuietPopups quiet;
+    bool opened = false;
+    bool closed = false;
+    int resultAfterFirstEsc = -1;
+    QString typed;
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        // The keys go where the desktop puts them: into the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typeInto(control<QLineEdit>(form, "MARCAGAS"), "Cambiata");
+        QComboBox* box = control<QComboBox>(form, qPrintable(list));
+        openListByItsArrow(box);
+        opened = box->view()->isVisible();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        closed = !box->view()->isVisible();
+        resultAfterFirstEsc = form.modalResult();
+        typed = control<QLineEdit>(form, "MARCAGAS")->text();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    QVERIFY(opened);
+    QVERIFY(closed);
+    QCOMPARE(resultAfterFirstEsc, int(mrNone));
+    QCOMPARE(typed, "Cambiata");
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(s.tables(), before);
 }
 
 void TestFormConfigurazione::folderChooserFillsTheEditOnOkOnly()
