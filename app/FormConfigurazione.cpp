@@ -31,6 +31,18 @@
 
 namespace {
 
+// A port is a device path; the stable names under /dev/serial/by-id run to
+// 60-90 characters. The program takes up to this many, whatever an older
+// database declares for the column.
+constexpr int kPortPathLength = 255;
+
+// The field's tooltip holds its whole text, for when the field shows only part of it.
+void keepWholeTextInToolTip(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) { edit->setToolTip(text); });
+    edit->setToolTip(edit->text());
+}
+
 // Sets a text without cutting it to the edit's maximum length: a text from the
 // tables, an instrument or the folder chooser is kept whole; only typing is limited.
 void setWholeText(QLineEdit* edit, const QString& text)
@@ -89,11 +101,6 @@ QString failureText(const TCONNECTAPPA& link)
     return cp1252::toUnicode(text);
 }
 
-bool isKeyDown(const QEvent* event)
-{
-    return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-}
-
 } // namespace
 
 TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRICERCASERIALE& searchWindow,
@@ -117,10 +124,10 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
         CONNECTAPPA1RicercaSeriale(sender, stato, porta, baud, indirizzo);
     });
 
-    m_opaColumns = {{ui->CBPORTAGAS->lineEdit(), "PORTA"},   {ui->MARCAGAS, "MARCA"},
+    m_opaColumns = {{ui->CBPORTAGAS->lineEdit(), "PORTA", kPortPathLength}, {ui->MARCAGAS, "MARCA"},
                     {ui->MODELLOGAS, "MODELLO"},             {ui->NUMSERIEGAS, "NUMSERIE"},
                     {ui->DATASCADENZAGAS, "DATASCADENZA"},   {ui->OMOLOGAZIONEGAS, "NUMOMOLOGA"}};
-    m_rpmColumns = {{ui->CBPORTARPM->lineEdit(), "PORTA"},   {ui->MARCARPM, "MARCA"},
+    m_rpmColumns = {{ui->CBPORTARPM->lineEdit(), "PORTA", kPortPathLength}, {ui->MARCARPM, "MARCA"},
                     {ui->MODELLORPM, "MODELLO"},             {ui->NUMSERIERPM, "NUMSERIE"},
                     {ui->DATASCADENZARPM, "DATASCADENZA"},   {ui->OMOLOGAZIONERPM, "NUMOMOLOGA"},
                     {ui->INDIRIZZORPM, "NUMAPPA"}};
@@ -142,6 +149,9 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
                      {ui->DEBUG, "DEBUG"},
                      {ui->chkContagiriInterno, "RPMINTERNO"},
                      {ui->chkTempIntegrata, "SONDAINTEGRATA"}};
+    for (const auto* columns : {&m_opaColumns, &m_rpmColumns, &m_configColumns})
+        for (const TextColumn& c : *columns)
+            keepWholeTextInToolTip(c.edit);
     m_opaIdentity = {ui->MARCAGAS, ui->MODELLOGAS, ui->NUMSERIEGAS, ui->OMOLOGAZIONEGAS, ui->DATASCADENZAGAS};
     m_rpmIdentity = {ui->MARCARPM, ui->MODELLORPM, ui->NUMSERIERPM, ui->OMOLOGAZIONERPM, ui->DATASCADENZARPM};
 
@@ -191,7 +201,10 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     // Leaving, by either button, stops a search first; the screen closes and
     // saves once it has ended.
     connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
-    connect(OKBTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
+    connect(OKBTN, &LbButton::clicked, this, guard([this] {
+        stopSearch();
+        keepOpenOnLongPort();
+    }));
 
     // Made at the design size; the maximised showing is its first scaling.
     (new FormScaler(this, configurationLayout(m_state)))->applyFonts();
@@ -206,8 +219,30 @@ void TFORMCONFIGURAZIONE::limitToColumns(const std::vector<TextColumn>& columns,
 {
     for (const TextColumn& c : columns) {
         const TdbFieldDef def = table.fieldDef(QString::fromLatin1(c.column));
-        if (def.type == TdbDataType::dtString && def.size > 0)
+        if (c.length > 0)
+            c.edit->setMaxLength(c.length);
+        else if (def.type == TdbDataType::dtString && def.size > 0)
             c.edit->setMaxLength(def.size);
+    }
+}
+
+// A port longer than the program takes (loaded so, or picked from the list)
+// is refused with a message rather than cut: the screen stays open, on it.
+void TFORMCONFIGURAZIONE::keepOpenOnLongPort()
+{
+    const std::pair<QComboBox*, const char*> ports[] = {{ui->CBPORTAGAS, "dell'Opacimetro"},
+                                                         {ui->CBPORTARPM, "del Contagiri"}};
+    for (const auto& [box, whose] : ports) {
+        if (box->currentText().size() <= kPortPathLength)
+            continue;
+        setModalResult(mrNone);
+        showMessage(QStringLiteral("Porta Seriale %1 troppo lunga: al massimo %2 caratteri")
+                        .arg(QLatin1String(whose))
+                        .arg(kPortPathLength),
+                    this);
+        LbButton5Click();
+        box->setFocus();
+        return;
     }
 }
 
@@ -324,8 +359,9 @@ void TFORMCONFIGURAZIONE::LbButton5Click()
     PANELCONFIGURAZIONE->show();
 }
 
-// Every key-down of the application: Esc leaves as "Annulla" does, and no
-// older screen's hook sees the key. The key still reaches the focused control.
+// Every key-down of the application: Esc leaves as "Annulla" does (Esc on an
+// open list only closes the list), and no older screen's hook sees the key.
+// The key still reaches the focused control.
 EventHookHub::Result TFORMCONFIGURAZIONE::ApplicationEvents1Message(QObject*, QEvent* event)
 {
     if (!isKeyDown(event))
@@ -333,7 +369,7 @@ EventHookHub::Result TFORMCONFIGURAZIONE::ApplicationEvents1Message(QObject*, QE
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::AltModifier)   // a system key, not a key-down of the form's
         return EventHookHub::Continue;
-    if (key->key() == Qt::Key_Escape)
+    if (isEscapeForScreen(event))
         ANNULLABTN->click();
     return EventHookHub::EndDispatch;
 }

@@ -77,10 +77,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // An edit bound to a text column.
+    // An edit bound to a text column; length, when set, is the most it takes
+    // whatever the column declares.
     struct TextColumn {
         QLineEdit* edit;
         const char* column;
+        int length = 0;
     };
     // The identity controls of one instrument.
     struct Identity {
@@ -92,6 +94,7 @@ private:
     };
 
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
+    void keepOpenOnLongPort();
     void limitToColumns(const std::vector<TextColumn>& columns, TdbTable& table);
     void loadInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns);
     void saveInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns);

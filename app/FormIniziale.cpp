@@ -221,7 +221,12 @@ void TFORMINIZIALE::FormShow()
     m_dm.CONFIGURAZIONE->setDatabaseName(DATA_DIR);
     m_dm.APPARECCHIATURE->setDatabaseName(DATA_DIR);
     m_dm.LIMITI->setDatabaseName(DATA_DIR);
-    upgradeConfigurazione();
+    // The operator is told, in the first line, what the database's own text is about.
+    try {
+        upgradeConfigurazione();
+    } catch (const std::exception& e) {
+        throw TdbError(QStringLiteral("Il database della stazione non si apre:\n") + QString::fromUtf8(e.what()));
+    }
     openTables();
     loadBackground();
     Visualizza_Titolo_menu();
@@ -398,9 +403,12 @@ void TFORMINIZIALE::SETUPClick()
     backToMenu();
 }
 
-// With no "OPA" row the model of the current row is shown.
+// With no "OPA" row the model of the current row is shown. A start-up that
+// stopped before the table opened has said so already: the title stays.
 void TFORMINIZIALE::showOpacimeterModel()
 {
+    if (!m_dm.APPARECCHIATURE->active())
+        return;
     m_dm.APPARECCHIATURE->locate(QStringLiteral("TIPOFILE"), QStringLiteral("OPA"));
     TITOLO->setCaption(m_dm.APPARECCHIATUREMODELLO.asString());
 }

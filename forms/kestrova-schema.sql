@@ -8,6 +8,9 @@
 -- so that a row appended with one column set is accepted.
 -- Where a field's screen size and the stored size differ, the larger is kept.
 -- "ARCHIVIO" has no columns and is never opened: it is not stored.
+-- "Apparecchiature"."PORTA" holds a device path such as /dev/serial/by-id/...:
+-- 255 characters (older stations declare 20; SQLite keeps any length, and the
+-- program takes 255 there too).
 
 CREATE TABLE "Tabella.dat" (
   "CODICE" INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -105,7 +108,7 @@ CREATE TABLE "Taratura" (
 
 CREATE TABLE "Apparecchiature" (
   "NUMAPPA" VARCHAR(20) NOT NULL DEFAULT '',
-  "PORTA" VARCHAR(20) NOT NULL DEFAULT '',
+  "PORTA" VARCHAR(255) NOT NULL DEFAULT '',
   "TIPOFILE" VARCHAR(20) NOT NULL DEFAULT '',
   "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
   "INAPPA" VARCHAR(20) NOT NULL DEFAULT '',

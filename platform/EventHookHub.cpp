@@ -103,3 +103,14 @@ ScopedEventHook::~ScopedEventHook()
 {
     EventHookHub::instance().remove(m_id);
 }
+
+bool isKeyDown(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+}
+
+bool isEscapeForScreen(const QEvent* event)
+{
+    return isKeyDown(event) && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !QApplication::activePopupWidget();
+}

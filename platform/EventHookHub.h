@@ -49,3 +49,9 @@ public:
 private:
     int m_id;
 };
+
+// A key-down as the hooks see it: a shortcut override or a key press.
+bool isKeyDown(const QEvent* event);
+// A key-down of Esc that is the screen's: none while a list (a popup) is
+// open, since Esc there only closes the list; the next Esc is the screen's.
+bool isEscapeForScreen(const QEvent* event);

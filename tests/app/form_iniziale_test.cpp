@@ -1,8 +1,10 @@
 #include "DataModule.h"
+#include "ErrorGuard.h"
 #include "FormIniziale.h"
 #include "KestrovaVersion.h"
 #include "LbStaticText.h"
 #include "PictureBox.h"
+#include "Prompter.h"
 #include "UnitVersione.h"
 
 #include "station_database.h"
@@ -266,6 +268,38 @@ TEST(StartUpTest, MissingLimitiIsLoggedAndStopsTheStartUp)
     const QByteArray line = log.readAll();
     EXPECT_TRUE(line.contains("LIMITI")) << line.constData();
     EXPECT_TRUE(line.endsWith("\r\n"));
+}
+
+// A database file that is no database: the showing, its start-up and its
+// activation show one box, which says in its first line what broke and then
+// gives the database's own text.
+TEST(StartUpTest, CorruptDatabaseShowsOneBoxThatSaysSo)
+{
+    StartUp s;
+    QFile file(s.station.databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("questo non e' un database\n").repeated(200));
+    file.close();
+    ScopedGeneralErrorReport reports;
+    QStringList prompts;
+    ScopedPromptHandler answer([&prompts](const PromptRequest& r) {
+        prompts << r.text;
+        return QMessageBox::Ok;
+    });
+
+    s.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.form));
+    // The activation follows the showing.
+    QTest::qWait(200);
+
+    EXPECT_EQ(prompts, QStringList());
+    ASSERT_EQ(reports.reported.size(), 1) << reports.reported.join(QLatin1String(" | ")).toStdString();
+    const QStringList lines = reports.reported.first().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.first(), QStringLiteral("Il database della stazione non si apre:"));
+    EXPECT_FALSE(lines.at(1).isEmpty());
+    EXPECT_FALSE(s.dm.APPARECCHIATURE->active());
+    EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
 }
 
 QString writePicture(const QString& folder, const char* name, const QColor& color)

@@ -14,6 +14,8 @@
 
 #include "intake_support.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 #include <functional>
 
@@ -81,6 +83,32 @@ inline Station::Station(bool alternate)
     for (const char* booking : {"AB123456.ACC", "MO000042.ACC", "TIR00007.ACC"})
         QFile::copy(screensFixture(QLatin1String("bookings/") + QLatin1String(booking)),
                     in + QLatin1Char('/') + QLatin1String(booking));
+}
+
+// A folder path of exactly `length` characters.
+inline QString folderOfLength(int length)
+{
+    QString path = QStringLiteral("/srv/centro-revisioni");
+    while (path.size() < length)
+        path += QStringLiteral("/archivio-MCTCNET");
+    return path.left(length);
+}
+
+// The configuration as the operator leaves it at its longest: each folder as
+// long as its column takes, and the ports typical device paths.
+inline void fillConfigurationToItsLongest(QWidget& form)
+{
+    for (const char* name : {"INPUTMCTC", "OUTPUTMCTC", "INPUTMETEO"}) {
+        auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
+        QVERIFY(edit);
+        edit->setText(folderOfLength(edit->maxLength()));
+    }
+    const std::pair<const char*, const char*> ports[] = {{"CBPORTAGAS", "/dev/ttyUSB0"}, {"CBPORTARPM", "/dev/ttyS10"}};
+    for (const auto& [name, port] : ports) {
+        auto* box = form.findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY(box);
+        box->setEditText(QLatin1String(port));
+    }
 }
 
 // Gives a shown window a new size and lets its scaling run.
@@ -155,10 +183,14 @@ inline void withScreen(Screen which, bool alternate, const QSize& size, const st
         form.CARICA_CONFIGURAZIONE();
         design = form.size();
         if (maximised) {
-            runModal(form, [&] { lookAt(form); });
+            runModal(form, [&] {
+                CHECKED(fillConfigurationToItsLongest(form));
+                lookAt(form);
+            });
             break;
         }
         form.FormShow();
+        CHECKED(fillConfigurationToItsLongest(form));
         sizeBeforeShowing(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -5,12 +5,14 @@
 #include "EventHookHub.h"
 #include "FolderChooser.h"
 #include "Looks.h"
+#include "ScreenChecks.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QtTest>
 
@@ -28,10 +30,15 @@ private Q_SLOTS:
     void oilDeviceComboByPosition_data();
     void oilDeviceComboByPosition();
     void typingStopsAtTheColumnSize();
+    void portTakesADevicePathWhole_data();
+    void portTakesADevicePathWhole();
+    void portLongerThanTheColumnIsRefusedAtConfirm();
     void longerStoredTextIsKeptWhole();
     void loadedPortSurvivesTheListRefill();
     void panelsAndBrandColour();
     void keyDownsStopAtTheScreen();
+    void escOnAnOpenListClosesOnlyTheList_data();
+    void escOnAnOpenListClosesOnlyTheList();
     void folderChooserFillsTheEditOnOkOnly();
     void escWhileTheChooserIsOpenCancelsOnceItCloses();
     void settingsTestWithoutRowSaysSoAndSendsNothing_data();
@@ -80,6 +87,23 @@ TFORMSELECTDIRECTORY* openChooser()
         if (auto* chooser = qobject_cast<TFORMSELECTDIRECTORY*>(w); chooser && chooser->inModalLoop())
             return chooser;
     return nullptr;
+}
+
+// Opens the box's list as the operator does: a press and a release on its
+// arrow, through the window.
+void openListByItsArrow(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = box->mapTo(box->window(), box->style()
+                                                       ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                        QStyle::SC_ComboBoxArrow, box)
+                                                       .center());
+    QWindow* window = box->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, arrow);
 }
 
 // Every table write of the program's own connections fails from now on.
@@ -288,7 +312,6 @@ void TestFormConfigurazione::typingStopsAtTheColumnSize()
 {
     ConfigStation s;
     visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
-        typeInto(control<QComboBox>(form, "CBPORTAGAS"), "/dev/serial/by-id/usb-adattatore");
         clickButton(form, "LbButton1");
         typeInto(control<QLineEdit>(form, "EDCAP"), "1012345");
         typeInto(control<QLineEdit>(form, "EDPROVINCIA"), "Torino");
@@ -298,7 +321,100 @@ void TestFormConfigurazione::typingStopsAtTheColumnSize()
     });
     QCOMPARE(s.sql("SELECT CAP || '|' || PROV || '|' || CODICEIMPRESA FROM Configurazione").toString(),
              "10123|To|IMPRESA-00");
-    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), "/dev/serial/by-id/us");
+}
+
+void TestFormConfigurazione::portTakesADevicePathWhole_data()
+{
+    QTest::addColumn<bool>("olderDatabase");
+    QTest::newRow("database as installed") << false;
+    QTest::newRow("older database, column declared 20 long") << true;
+}
+
+// A stable device name of 90 characters is typed, saved and read back whole,
+// its field's tooltip holding it; typing stops at 255 characters.
+void TestFormConfigurazione::portTakesADevicePathWhole()
+{
+    QFETCH(bool, olderDatabase);
+    ConfigStation s(false);
+    if (olderDatabase) {
+        QFile schema(stationSchemaPath());
+        QVERIFY(schema.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(schema.readAll());
+        const qsizetype start = text.indexOf(QLatin1String("CREATE TABLE \"Apparecchiature\""));
+        QVERIFY(start >= 0);
+        QString create = text.mid(start, text.indexOf(QLatin1String(");"), start) + 1 - start);
+        QVERIFY(create.contains(QLatin1String("\"PORTA\" VARCHAR(255)")));
+        create.replace(QLatin1String("\"PORTA\" VARCHAR(255)"), QLatin1String("\"PORTA\" VARCHAR(20)"));
+        s.dm.APPARECCHIATURE->close();
+        s.sql("DROP TABLE Apparecchiature");
+        s.sql(create);
+        s.dm.APPARECCHIATURE->open();
+        QCOMPARE(s.dm.APPARECCHIATURE->fieldDef("PORTA").size, 20);
+    }
+    const QString port = QStringLiteral("/dev/serial/by-id/usb-Opacimetri_Italiani_VKR900_Convertitore_USB-RS232_"
+                                        "A50285B-if00-port0");
+    QCOMPARE(port.size(), 90);
+    int maxLength = 0;
+    QString toolTip;
+    QString cutAt255;
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QComboBox* opacimeter = control<QComboBox>(form, "CBPORTAGAS");
+        typeInto(opacimeter, port);
+        maxLength = opacimeter->lineEdit()->maxLength();
+        toolTip = opacimeter->lineEdit()->toolTip();
+        QComboBox* counter = control<QComboBox>(form, "CBPORTARPM");
+        typeInto(counter, QString(256, QLatin1Char('x')));
+        cutAt255 = counter->currentText();
+        typeInto(counter, QStringLiteral("/dev/ttyUSB1"));
+        clickButton(form, "OKBTN");
+    });
+    QCOMPARE(maxLength, 255);
+    QCOMPARE(toolTip, port);
+    QCOMPARE(cutAt255, QString(255, QLatin1Char('x')));
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), port);
+    QString loaded;
+    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        loaded = control<QComboBox>(form, "CBPORTAGAS")->currentText();
+        clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(loaded, port);
+}
+
+// A port longer than 255 characters (the database keeps any length) is shown
+// whole and refused at "Conferma" with a message: nothing is saved and the
+// screen stays open on it, until the operator puts a port that fits.
+void TestFormConfigurazione::portLongerThanTheColumnIsRefusedAtConfirm()
+{
+    ConfigStation s;
+    const QString tooLong = QStringLiteral("/dev/serial/by-id/") + QString(250, QLatin1Char('p'));
+    s.sql("UPDATE Apparecchiature SET PORTA = ? WHERE TIPOFILE = 'RPM'", {tooLong});
+    const QString before = s.tables();
+    bool shownWhole = false;
+    int resultAfterConfirm = -1;
+    bool onThePort = false;
+    QStringList said;
+    QString tablesAfterConfirm;
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QComboBox* counter = control<QComboBox>(form, "CBPORTARPM");
+        shownWhole = counter->currentText() == tooLong;
+        clickButton(form, "LbButton1");
+        clickButton(form, "OKBTN");
+        QCoreApplication::processEvents();
+        resultAfterConfirm = form.modalResult();
+        onThePort = form.PANELCONFIGURAZIONE->isVisible() && counter->hasFocus();
+        for (const PromptRequest& box : s.boxes)
+            said << box.text;
+        tablesAfterConfirm = s.tables();
+        typeInto(counter, QStringLiteral("/dev/ttyS10"));
+        clickButton(form, "OKBTN");
+    });
+    QVERIFY(shownWhole);
+    QCOMPARE(resultAfterConfirm, int(mrNone));
+    QCOMPARE(said, QStringList{"Porta Seriale del Contagiri troppo lunga: al massimo 255 caratteri"});
+    QVERIFY(onThePort);
+    QCOMPARE(tablesAfterConfirm, before);
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'RPM'").toString(), "/dev/ttyS10");
 }
 
 void TestFormConfigurazione::longerStoredTextIsKeptWhole()
@@ -390,6 +506,49 @@ void TestFormConfigurazione::keyDownsStopAtTheScreen()
         QCOMPARE(form.modalResult(), int(mrCancel));
     });
     QCOMPARE(olderSaw, 0);
+}
+
+void TestFormConfigurazione::escOnAnOpenListClosesOnlyTheList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("opacimeter's port") << "CBPORTAGAS";
+    QTest::newRow("counter's port") << "CBPORTARPM";
+    QTest::newRow("port speed") << "velPorta";
+    QTest::newRow("oil probe") << "comboTempOLIO";
+}
+
+// Esc on an open list closes the list; what was typed stays, and the next Esc
+// leaves without saving.
+void TestFormConfigurazione::escOnAnOpenListClosesOnlyTheList()
+{
+    QFETCH(QString, list);
+    ConfigStation s;
+    ScopedPortSource ports([]() -> std::optional<QStringList> { return QStringList{"COM3", "COM4"}; });
+    const QString before = s.tables();
+    const screen_checks::QuietPopups quiet;
+    bool opened = false;
+    bool closed = false;
+    int resultAfterFirstEsc = -1;
+    QString typed;
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        // The keys go where the desktop puts them: into the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        typeInto(control<QLineEdit>(form, "MARCAGAS"), "Cambiata");
+        QComboBox* box = control<QComboBox>(form, qPrintable(list));
+        openListByItsArrow(box);
+        opened = box->view()->isVisible();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        closed = !box->view()->isVisible();
+        resultAfterFirstEsc = form.modalResult();
+        typed = control<QLineEdit>(form, "MARCAGAS")->text();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    });
+    QVERIFY(opened);
+    QVERIFY(closed);
+    QCOMPARE(resultAfterFirstEsc, int(mrNone));
+    QCOMPARE(typed, "Cambiata");
+    QCOMPARE(result, int(mrCancel));
+    QCOMPARE(s.tables(), before);
 }
 
 void TestFormConfigurazione::folderChooserFillsTheEditOnOkOnly()

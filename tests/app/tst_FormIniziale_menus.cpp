@@ -758,14 +758,18 @@ private Q_SLOTS:
         QVERIFY(m.generalErrors.reported.isEmpty());
     }
 
-    // Without "Apparecchiature" the title cannot be found: the general report says so.
-    void titleWithoutTheInstrumentTableIsReported()
+    // Without "Apparecchiature" the start-up stops with its one box (the
+    // general report names the table); the title keeps its design text.
+    void titleWithoutTheInstrumentTableStaysAfterTheStartUpsBox()
     {
         Menu m;
         m.station.exec(QStringLiteral("DROP TABLE Apparecchiature"));
         m.form.show();
-        QTRY_COMPARE(m.generalErrors.reported.size(), 2);
-        QVERIFY(m.generalErrors.reported[1].contains(QStringLiteral("Apparecchiature")));
+        QTRY_COMPARE(m.generalErrors.reported.size(), 1);
+        QVERIFY(m.generalErrors.reported[0].contains(QStringLiteral("Apparecchiature")));
+        // The activation that follows adds no second box: the title stays.
+        QTest::qWait(200);
+        QCOMPARE(m.generalErrors.reported.size(), 1);
         QCOMPARE(m.form.TITOLO->caption(), QStringLiteral("Opacimetro VKR 900"));
         QVERIFY(m.form.isVisible());
     }

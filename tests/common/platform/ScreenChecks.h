@@ -79,14 +79,26 @@ inline int textNeed(const QLineEdit* edit, const QString& text)
     return edit->fontMetrics().horizontalAdvance(text) + 1;
 }
 
-// An editable field shows its whole text, or, when the text is longer than
-// the field, its start: the operator reads a path from its root, as typed.
+// A field that reaches across its window: three quarters of its width or more.
+inline bool acrossItsWindow(const QWidget* control)
+{
+    return control->width() * 4 >= control->window()->width() * 3;
+}
+
+// An editable field shows its whole text. Only a field that reaches across its
+// window may show part of a text that its window is too narrow for, and then
+// its tooltip holds the whole text.
 inline void checkEditable(const QWidget* control, const QLineEdit* edit, QStringList& faults)
 {
-    const int need = textNeed(edit, edit->text());
+    const QString text = edit->text();
+    const int need = textNeed(edit, text);
     const int room = textRoom(edit);
-    if (need > room && edit->cursorPosition() != 0)
-        faults << cut(control, edit->text(), need, room) + QStringLiteral(" and does not show its start");
+    if (need > room) {
+        if (!acrossItsWindow(control))
+            faults << cut(control, text, need, room);
+        else if (control->toolTip() != text && edit->toolTip() != text)
+            faults << cut(control, text, need, room) + QStringLiteral(" and its tooltip does not hold it");
+    }
     if (edit->fontMetrics().height() > edit->height() - 2)
         faults << where(control) + QStringLiteral(" is lower than its font");
 }
@@ -269,8 +281,9 @@ inline void checkText(QWidget* control, QStringList& faults)
 // that lies outside its parent or its window, or a text that is not shown
 // whole, its font's width of it being more than its control gives it
 // (labels, check boxes, buttons, the items of lists and grids, what a combo
-// box shows). A field the operator types in shows its whole text or its
-// start. Only the controls the window shows count; each combo box's list is
+// box shows). A field the operator types in shows its whole text; one that
+// reaches across its window may show part of a longer text when its tooltip
+// holds it. Only the controls the window shows count; each combo box's list is
 // opened and closed again.
 inline QStringList layoutFaults(QWidget& window)
 {
