@@ -333,12 +333,15 @@ void TFORMINSERIMENTO::OKBTNClick()
 {
     // Checked first, so that a bad value stores nothing.
     const quint8 outlets = exhaustOutlets(ui->EDNUMEROSCARICHI->text());
-    // A limit that reads as no number above 0 would decide the verdict on nothing.
-    if (!(VALORE_NUMERICO(ui->EDLIMITEK->text()) > 0)) {
+    // A limit must be a number above 0, as a whole: "3abc" or "8O" would
+    // pass with the digits in front and decide the test on a typo.
+    const std::optional<double> limitK = plainDecimal(ui->EDLIMITEK->text());
+    if (!limitK || !(*limitK > 0)) {
         showMessage(QStringLiteral("Limite K errato"), this);
         return;
     }
-    if (!(VALORE_NUMERICO(ui->EDLIMITETEMPOLIO->text()) > 0)) {
+    const std::optional<double> oilLimit = plainDecimal(ui->EDLIMITETEMPOLIO->text());
+    if (!oilLimit || !(*oilLimit > 0)) {
         showMessage(QStringLiteral("Limite temperatura olio errato"), this);
         return;
     }
@@ -396,7 +399,7 @@ void TFORMINSERIMENTO::OKBTNClick()
 
     bool finished = false;
     try {
-        finished = runTestScreen();
+        finished = runTestScreen(*limitK);
     } catch (...) {
         appendErrorLog(errorText(std::current_exception()));
     }
@@ -404,7 +407,7 @@ void TFORMINSERIMENTO::OKBTNClick()
         setModalResult(mrCancel);
 }
 
-bool TFORMINSERIMENTO::runTestScreen()
+bool TFORMINSERIMENTO::runTestScreen(double limitK)
 {
     if (!m_openTestScreen)
         throw std::runtime_error("Schermata della prova non disponibile");
@@ -414,7 +417,7 @@ bool TFORMINSERIMENTO::runTestScreen()
     inputs.DIR_ACC = protocollo.isEmpty() ? QString() : bookingFolder();
     inputs.veicoloinesame = m_state.VEICOLOINESAME;
     inputs.LIMITETOLIO = ui->EDLIMITETEMPOLIO->text();
-    inputs.LIMITEK = VALORE_NUMERICO(ui->EDLIMITEK->text());
+    inputs.LIMITEK = limitK;
     inputs.contagiriinterno = ui->chkContagiriInterno->isChecked();
     inputs.temperaturainterna = ui->chkTempIntegrata->isChecked();
     return m_openTestScreen(inputs);

@@ -871,10 +871,27 @@ void TestFormInserimento::limitsMustBeNumbersAboveZero_data()
     QTest::newRow("oil whole") << "EDLIMITETEMPOLIO" << "70" << "" << 3.0 << "70";
     QTest::newRow("oil with comma") << "EDLIMITETEMPOLIO" << "85,5" << "" << 3.0 << "85,5";
     QTest::newRow("oil large") << "EDLIMITETEMPOLIO" << "300" << "" << 3.0 << "300";
+
+    // The whole text must be the number: a typo after the digits, a second
+    // point, an exponent or no number at all is refused in either limit.
+    const struct {
+        const char* typed;
+        bool accepted;
+        double value;
+    } whole[] = {{"3abc", false, 0},  {"8O", false, 0},  {"2.5.1", false, 0}, {"1e400", false, 0},
+                 {"nan", false, 0},   {"inf", false, 0}, {"1e2", false, 0},   {"3 x", false, 0},
+                 {" 3 ", true, 3},    {"2,5", true, 2.5}, {"80", true, 80},   {"+4.", true, 4}};
+    for (const auto& c : whole) {
+        QTest::addRow("k \"%s\"", c.typed)
+            << "EDLIMITEK" << c.typed << (c.accepted ? QString() : kRefused) << c.value << "80";
+        QTest::addRow("oil \"%s\"", c.typed) << "EDLIMITETEMPOLIO" << c.typed << (c.accepted ? QString() : oilRefused)
+                                              << 3.0 << (c.accepted ? c.typed : "");
+    }
 }
 
-// A limit that reads as no number above 0 is refused with a message and stores
-// nothing; any number above 0 goes to the test as typed.
+// A limit whose whole text is no number above 0 is refused with a message and
+// stores nothing; any number above 0 goes to the test: k as its value, the oil
+// limit as typed (the result file carries that text).
 void TestFormInserimento::limitsMustBeNumbersAboveZero()
 {
     QFETCH(QString, edit);
