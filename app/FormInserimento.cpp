@@ -14,6 +14,7 @@
 #include "Prompter.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
+#include "WholeTexts.h"
 
 #include "ui_FormInserimento.h"
 
@@ -39,25 +40,42 @@ const QString kHeavy = QStringLiteral("PESANTE");
 const QString kTurbo = QStringLiteral("DIESEL TURBO COMPRESSO");
 const QStringList kFuels = {kTurbo, QStringLiteral("DIESEL ASPIRATO SENZA CORRETTORE"),
                             QStringLiteral("DIESEL ASPIRATO CON CORRETTORE")};
+const QString kDirectives = QStringLiteral("DirettiveEmissioniGasDiesel");
 const char* const kTypedMark = "tag";
+const char* const kPickedValue = "pickedValue";
 
-// Replaces a box's items and leaves the text it shows as it was, no item selected.
+// Replaces a box's items and leaves the text it shows as it was, no item
+// selected. An item shows the start of a long value and keeps it whole.
 void replaceItems(QComboBox* box, const QStringList& items)
 {
     const QSignalBlocker block(box);
     const QString text = box->currentText();
     box->clear();
-    box->addItems(items);
+    QStringList shown;
+    for (const QString& item : items)
+        shown << shownPart(item);
+    box->addItems(shown);
+    for (int i = 0; i < items.size(); ++i)
+        if (shown[i] != items[i])
+            box->setItemData(i, items[i]);
     box->setCurrentIndex(-1);
     box->setEditText(text);
 }
 
-// The entries of a list of the lists file, one a line.
-QStringList listEntries(const QString& exeDir, const QString& list)
+// A picked item's value, whole, kept beside what the box shows of it.
+void keepPickedValue(QComboBox* box, int index)
 {
-    QStringList entries = Get_Lista(exeDir, list).split(QStringLiteral("\r\n"));
-    entries.removeLast();   // the empty text after the last line end
-    return entries;
+    const QVariant whole = box->itemData(index);
+    box->setProperty(kPickedValue, whole.isValid() ? whole : QVariant(box->itemText(index)));
+}
+
+// What a pick-only box holds: the whole value of the item picked last while
+// the box still shows its start, else the text it shows.
+QString pickedText(const QComboBox* box)
+{
+    const QString shown = box->currentText();
+    const QString picked = box->property(kPickedValue).toString();
+    return shownPart(picked) == shown ? picked : shown;
 }
 
 // The category items of one weight class, in table order: "CATEGORIA - DETTAGLIO".
@@ -133,6 +151,7 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
     for (QComboBox* box : pickOnlyBoxes()) {
         box->lineEdit()->setReadOnly(true);
         box->lineEdit()->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [box](int index) { keepPickedValue(box, index); });
     }
     ui->CBTIPOVEICOLO->setCurrentIndex(0);
     connect(ui->CBTIPOVEICOLO, &QComboBox::activated, this, guard([this] { CBTIPOVEICOLOChange(); }));
@@ -181,7 +200,9 @@ void TFORMINSERIMENTO::FormShow()
     for (LbStaticText* caption : findChildren<LbStaticText*>())
         caption->setColor(color);
 
-    CBCATEGORIAChange();
+    // Read once for both fillings of the showing: an entry may be megabytes long.
+    const QStringList directives = listEntries(m_state.EXE_DIR, kDirectives);
+    fillDirectivesAndFuels(directives);
 
     ui->chkContagiriInterno->setChecked(m_dm.CONFIGURAZIONERPMINTERNO.asBoolean());
     ui->chkTempIntegrata->setChecked(m_dm.CONFIGURAZIONESONDAINTEGRATA.asBoolean());
@@ -205,7 +226,7 @@ void TFORMINSERIMENTO::FormShow()
 
     ui->CBTIPOVEICOLO->setCurrentIndex(0);
     fillWeightClassLists(kLight);
-    CBCATEGORIAChange();
+    fillDirectivesAndFuels(directives);
 
     if (!protocollo.isEmpty()) {
         const QString folder = bookingFolder();
@@ -290,7 +311,12 @@ void TFORMINSERIMENTO::CBTIPOVEICOLOChange()
 
 void TFORMINSERIMENTO::CBCATEGORIAChange()
 {
-    replaceItems(ui->CBDIRETTIVAEMISSIONE, listEntries(m_state.EXE_DIR, QStringLiteral("DirettiveEmissioniGasDiesel")));
+    fillDirectivesAndFuels(listEntries(m_state.EXE_DIR, kDirectives));
+}
+
+void TFORMINSERIMENTO::fillDirectivesAndFuels(const QStringList& directives)
+{
+    replaceItems(ui->CBDIRETTIVAEMISSIONE, directives);
     replaceItems(ui->CBALIMENTAZIONE1, kFuels);
 }
 
@@ -375,7 +401,7 @@ void TFORMINSERIMENTO::OKBTNClick()
     card.TELAIO = ui->EDTELAIO->text();
     card.FABBRICA = ui->EDFABBRICA->text();
     card.TIPO = ui->EDTIPO->text();
-    card.DIRETTIVAEMISSIONI = ui->CBDIRETTIVAEMISSIONE->currentText();
+    card.DIRETTIVAEMISSIONI = pickedText(ui->CBDIRETTIVAEMISSIONE);
 
     // No date: no year either, never the previous vehicle's.
     const std::optional<QDate> firstRegistration = leggiDataBreve(ui->EDDATAPRIMAIMM->text());
@@ -387,7 +413,7 @@ void TFORMINSERIMENTO::OKBTNClick()
 
     card.KM = ui->EDKM->text();
     card.TIPOVEICOLO = ui->CBTIPOVEICOLO->currentText();
-    card.DESCRIZIONEVEICOLO = ui->CBDESCRIZIONEVEICOLO->currentText();
+    card.DESCRIZIONEVEICOLO = pickedText(ui->CBDESCRIZIONEVEICOLO);
     card.CATEGORIAINT = ui->CBCATEGORIA->currentText().left(3).trimmed();
     card.CATEGORIA = SIGLA_SPECIE(SPECIE_DA_CATEGORIA(card.TIPOVEICOLO, card.CATEGORIAINT));
     card.NRUOTE = NUMERO_RUOTE(card.CATEGORIAINT);

@@ -73,6 +73,7 @@ private:
     void FormShow();
     void CBTIPOVEICOLOChange();
     void CBCATEGORIAChange();
+    void fillDirectivesAndFuels(const QStringList& directives);
     void CBDIRETTIVAEMISSIONEChange();
     void CBALIMENTAZIONE1Change();
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
