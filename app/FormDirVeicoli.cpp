@@ -7,6 +7,7 @@
 #include "MctcNetParse.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
+#include "WholeTexts.h"
 
 #include "ui_FormDirVeicoli.h"
 
@@ -24,9 +25,6 @@ namespace {
 const QLatin1String kExtension(".ACC");
 const QString kSection = QStringLiteral("DatiLibrettoVeicolo");
 constexpr int kFolderRole = Qt::UserRole;
-// What a cell takes from a booking's value: laying out a value of megabytes
-// held the list up for seconds each time it was drawn.
-constexpr int kCellText = 256;
 
 enum Column { ColKind, ColPlate, ColProtocol, ColMakeModel, ColumnCount };
 
@@ -140,7 +138,7 @@ void appendFolder(QVector<WaitingBooking>& rows, const QString& dir, bool motorc
             || !name.endsWith(kExtension, Qt::CaseInsensitive))
             continue;
         const IniFile booking(entry.filePath());
-        auto cell = [&](const char* key) { return booking.value(kSection, QLatin1String(key)).left(kCellText); };
+        auto cell = [&](const char* key) { return shownPart(booking.value(kSection, QLatin1String(key))); };
         WaitingBooking row;
         row.protocol = name.left(name.size() - kExtension.size());
         row.folder = dir;

@@ -14,6 +14,7 @@
 #include "Prompter.h"
 #include "ScreenLayout.h"
 #include "StationState.h"
+#include "WholeTexts.h"
 
 #include "ui_FormInserimento.h"
 
@@ -40,25 +41,42 @@ const QString kHeavy = QStringLiteral("PESANTE");
 const QString kTurbo = QStringLiteral("DIESEL TURBO COMPRESSO");
 const QStringList kFuels = {kTurbo, QStringLiteral("DIESEL ASPIRATO SENZA CORRETTORE"),
                             QStringLiteral("DIESEL ASPIRATO CON CORRETTORE")};
+const QString kDirectives = QStringLiteral("DirettiveEmissioniGasDiesel");
 const char* const kTypedMark = "tag";
+const char* const kPickedValue = "pickedValue";
 
-// Replaces a box's items and leaves the text it shows as it was, no item selected.
+// Replaces a box's items and leaves the text it shows as it was, no item
+// selected. An item shows the start of a long value and keeps it whole.
 void replaceItems(QComboBox* box, const QStringList& items)
 {
     const QSignalBlocker block(box);
     const QString text = box->currentText();
     box->clear();
-    box->addItems(items);
+    QStringList shown;
+    for (const QString& item : items)
+        shown << shownPart(item);
+    box->addItems(shown);
+    for (int i = 0; i < items.size(); ++i)
+        if (shown[i] != items[i])
+            box->setItemData(i, items[i]);
     box->setCurrentIndex(-1);
     box->setEditText(text);
 }
 
-// The entries of a list of the lists file, one a line.
-QStringList listEntries(const QString& exeDir, const QString& list)
+// A picked item's value, whole, kept beside what the box shows of it.
+void keepPickedValue(QComboBox* box, int index)
 {
-    QStringList entries = Get_Lista(exeDir, list).split(QStringLiteral("\r\n"));
-    entries.removeLast();   // the empty text after the last line end
-    return entries;
+    const QVariant whole = box->itemData(index);
+    box->setProperty(kPickedValue, whole.isValid() ? whole : QVariant(box->itemText(index)));
+}
+
+// What a pick-only box holds: the whole value of the item picked last while
+// the box still shows its start, else the text it shows.
+QString pickedText(const QComboBox* box)
+{
+    const QString shown = box->currentText();
+    const QString picked = box->property(kPickedValue).toString();
+    return shownPart(picked) == shown ? picked : shown;
 }
 
 // The category items of one weight class, in table order: "CATEGORIA - DETTAGLIO".
@@ -130,6 +148,7 @@ TFORMINSERIMENTO::TFORMINSERIMENTO(TStationState& state, TDM& dm, QWidget* paren
     for (QComboBox* box : pickOnlyBoxes()) {
         box->lineEdit()->setReadOnly(true);
         box->lineEdit()->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [box](int index) { keepPickedValue(box, index); });
     }
     ui->CBTIPOVEICOLO->setCurrentIndex(0);
     connect(ui->CBTIPOVEICOLO, &QComboBox::activated, this, guard([this] { CBTIPOVEICOLOChange(); }));
@@ -178,7 +197,9 @@ void TFORMINSERIMENTO::FormShow()
     for (LbStaticText* caption : findChildren<LbStaticText*>())
         caption->setColor(color);
 
-    CBCATEGORIAChange();
+    // Read once for both fillings of the showing: an entry may be megabytes long.
+    const QStringList directives = listEntries(m_state.EXE_DIR, kDirectives);
+    fillDirectivesAndFuels(directives);
 
     ui->chkContagiriInterno->setChecked(m_dm.CONFIGURAZIONERPMINTERNO.asBoolean());
     ui->chkTempIntegrata->setChecked(m_dm.CONFIGURAZIONESONDAINTEGRATA.asBoolean());
@@ -202,7 +223,7 @@ void TFORMINSERIMENTO::FormShow()
 
     ui->CBTIPOVEICOLO->setCurrentIndex(0);
     fillWeightClassLists(kLight);
-    CBCATEGORIAChange();
+    fillDirectivesAndFuels(directives);
 
     if (!protocollo.isEmpty()) {
         const QString folder = bookingFolder();
@@ -287,7 +308,12 @@ void TFORMINSERIMENTO::CBTIPOVEICOLOChange()
 
 void TFORMINSERIMENTO::CBCATEGORIAChange()
 {
-    replaceItems(ui->CBDIRETTIVAEMISSIONE, listEntries(m_state.EXE_DIR, QStringLiteral("DirettiveEmissioniGasDiesel")));
+    fillDirectivesAndFuels(listEntries(m_state.EXE_DIR, kDirectives));
+}
+
+void TFORMINSERIMENTO::fillDirectivesAndFuels(const QStringList& directives)
+{
+    replaceItems(ui->CBDIRETTIVAEMISSIONE, directives);
     replaceItems(ui->CBALIMENTAZIONE1, kFuels);
 }
 
@@ -330,12 +356,15 @@ void TFORMINSERIMENTO::OKBTNClick()
 {
     // Checked first, so that a bad value stores nothing.
     const quint8 outlets = exhaustOutlets(ui->EDNUMEROSCARICHI->text());
-    // A limit that reads as no number above 0 would decide the verdict on nothing.
-    if (!(VALORE_NUMERICO(ui->EDLIMITEK->text()) > 0)) {
+    // A limit must be a number above 0, as a whole: "3abc" or "8O" would
+    // pass with the digits in front and decide the test on a typo.
+    const std::optional<double> limitK = plainDecimal(ui->EDLIMITEK->text());
+    if (!limitK || !(*limitK > 0)) {
         showMessage(QStringLiteral("Limite K errato"), this);
         return;
     }
-    if (!(VALORE_NUMERICO(ui->EDLIMITETEMPOLIO->text()) > 0)) {
+    const std::optional<double> oilLimit = plainDecimal(ui->EDLIMITETEMPOLIO->text());
+    if (!oilLimit || !(*oilLimit > 0)) {
         showMessage(QStringLiteral("Limite temperatura olio errato"), this);
         return;
     }
@@ -369,7 +398,7 @@ void TFORMINSERIMENTO::OKBTNClick()
     card.TELAIO = ui->EDTELAIO->text();
     card.FABBRICA = ui->EDFABBRICA->text();
     card.TIPO = ui->EDTIPO->text();
-    card.DIRETTIVAEMISSIONI = ui->CBDIRETTIVAEMISSIONE->currentText();
+    card.DIRETTIVAEMISSIONI = pickedText(ui->CBDIRETTIVAEMISSIONE);
 
     // No date: no year either, never the previous vehicle's.
     const std::optional<QDate> firstRegistration = leggiDataBreve(ui->EDDATAPRIMAIMM->text());
@@ -381,7 +410,7 @@ void TFORMINSERIMENTO::OKBTNClick()
 
     card.KM = ui->EDKM->text();
     card.TIPOVEICOLO = ui->CBTIPOVEICOLO->currentText();
-    card.DESCRIZIONEVEICOLO = ui->CBDESCRIZIONEVEICOLO->currentText();
+    card.DESCRIZIONEVEICOLO = pickedText(ui->CBDESCRIZIONEVEICOLO);
     card.CATEGORIAINT = ui->CBCATEGORIA->currentText().left(3).trimmed();
     card.CATEGORIA = SIGLA_SPECIE(SPECIE_DA_CATEGORIA(card.TIPOVEICOLO, card.CATEGORIAINT));
     card.NRUOTE = NUMERO_RUOTE(card.CATEGORIAINT);
@@ -393,7 +422,7 @@ void TFORMINSERIMENTO::OKBTNClick()
 
     bool finished = false;
     try {
-        finished = runTestScreen();
+        finished = runTestScreen(*limitK);
     } catch (...) {
         appendErrorLog(errorText(std::current_exception()));
     }
@@ -401,7 +430,7 @@ void TFORMINSERIMENTO::OKBTNClick()
         setModalResult(mrCancel);
 }
 
-bool TFORMINSERIMENTO::runTestScreen()
+bool TFORMINSERIMENTO::runTestScreen(double limitK)
 {
     if (!m_openTestScreen)
         throw std::runtime_error("Schermata della prova non disponibile");
@@ -411,7 +440,7 @@ bool TFORMINSERIMENTO::runTestScreen()
     inputs.DIR_ACC = protocollo.isEmpty() ? QString() : bookingFolder();
     inputs.veicoloinesame = m_state.VEICOLOINESAME;
     inputs.LIMITETOLIO = ui->EDLIMITETEMPOLIO->text();
-    inputs.LIMITEK = VALORE_NUMERICO(ui->EDLIMITEK->text());
+    inputs.LIMITEK = limitK;
     inputs.contagiriinterno = ui->chkContagiriInterno->isChecked();
     inputs.temperaturainterna = ui->chkTempIntegrata->isChecked();
     return m_openTestScreen(inputs);

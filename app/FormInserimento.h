@@ -57,8 +57,9 @@ public:
     // The confirmation (OKBTN, F3). Throws when the number of exhaust outlets
     // is no whole number from 0 to 255 (nothing stored), or when the
     // configuration or the weather file cannot be written. A limit k or oil
-    // temperature limit that reads as no number above 0 is refused with a
-    // message, and nothing is stored.
+    // temperature limit whose whole text is no plain decimal above 0 is
+    // refused with a message, and nothing is stored; the oil limit goes on
+    // as typed.
     void OKBTNClick();
 
     // The booking file's folder, as DIR_ACC or the tag decides it.
@@ -72,6 +73,7 @@ private:
     void FormShow();
     void CBTIPOVEICOLOChange();
     void CBCATEGORIAChange();
+    void fillDirectivesAndFuels(const QStringList& directives);
     void CBDIRETTIVAEMISSIONEChange();
     void CBALIMENTAZIONE1Change();
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
@@ -82,7 +84,7 @@ private:
     void computeLimitK(bool reportBadDate);
     bool isTyped(const QLineEdit* edit) const;
     QString accepted(const QLineEdit* edit) const;
-    bool runTestScreen();
+    bool runTestScreen(double limitK);
 
     TStationState& m_state;
     TDM& m_dm;

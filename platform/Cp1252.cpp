@@ -16,14 +16,17 @@ namespace cp1252 {
 
 QString toUnicode(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            out.append(QChar(kHigh[b - 0x80]));
-        else
-            out.append(QChar(b));   // unassigned codes pass through as C1 controls
+    // Latin-1 but for 0x80..0x9F; unassigned codes pass through as C1 controls.
+    // Never a null text, even from no bytes.
+    QString out = QString::fromLatin1(bytes.constData(), bytes.size());
+    QChar* chars = nullptr;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) {
+            if (!chars)
+                chars = out.data();
+            chars[i] = QChar(kHigh[b - 0x80]);
+        }
     }
     return out;
 }

@@ -3,8 +3,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -60,7 +62,14 @@ public:
         const int scrollBar = m_box->count() > m_box->maxVisibleItems()
             ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar())
             : 0;
-        list->setMinimumWidth(widestItem(m_box) + 2 * list->frameWidth() + scrollBar);
+        int width = widestItem(m_box) + 2 * list->frameWidth() + scrollBar;
+        // A list wider than the screen would run off it: its longest items end
+        // at the screen's edge instead, each showing its start.
+        if (const QScreen* screen = m_box->screen()) {
+            const auto* frame = qobject_cast<const QFrame*>(list->parentWidget());
+            width = std::min(width, screen->availableGeometry().width() - (frame ? 2 * frame->frameWidth() : 0));
+        }
+        list->setMinimumWidth(width);
     }
 
 protected:

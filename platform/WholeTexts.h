@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -7,8 +9,17 @@ class QWidget;
 // Lists and fields that show their texts whole, whatever the width and font
 // a re-layout gives them.
 
+// What a cell or a list item shows of a value: at most kShownCharacters, its
+// start. Laying out a value of megabytes holds a screen up for seconds.
+constexpr int kShownCharacters = 256;
+inline QString shownPart(const QString& value)
+{
+    return value.left(kShownCharacters);
+}
+
 // The list a combo box opens is at least as wide as its longest item (never
-// cut or elided), after every change of its items or font.
+// cut or elided), after every change of its items or font; never wider than
+// the screen, where a longer item shows its start.
 void fitListToItems(QComboBox* box);
 // A text that the code puts into the field, while the operator is not in it,
 // shows from its start: a path is read from its root. What the operator

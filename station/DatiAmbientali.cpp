@@ -148,16 +148,16 @@ bool SET_DATIAMBIENTALI(const QString& FILEMETEO, TDATIAMBIENTALI DATIAMBIENTALI
     return true;
 }
 
-QString Get_Lista(const QString& exeDir, const QString& value)
+QStringList listEntries(const QString& exeDir, const QString& value)
 {
     const QString path = inFolder(exeDir, QStringLiteral("MCTC.INI"));
     if (!QFileInfo(path).isFile())
-        return QString();
+        return {};
     const IniFile ini(path);
     bool whole = false;
     const int count = ini.value(value, QStringLiteral("NumeroCostanti")).toInt(&whole);
     if (!whole || count < 1)
-        return QString();
+        return {};
 
     // The section's keys, read once: the same entries as asking for C1..Cn in turn.
     std::vector<std::pair<qint64, QString>> entries;
@@ -169,9 +169,24 @@ QString Get_Lista(const QString& exeDir, const QString& value)
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
+    QStringList list;
+    list.reserve(qsizetype(entries.size()));
+    for (auto& entry : entries)
+        list << std::move(entry.second);
+    return list;
+}
+
+QString Get_Lista(const QString& exeDir, const QString& value)
+{
+    const QStringList entries = listEntries(exeDir, value);
+    const QLatin1String lineEnd("\r\n");
+    qsizetype size = 0;
+    for (const QString& entry : entries)
+        size += entry.size() + lineEnd.size();
     QString list;
-    for (const auto& entry : entries)
-        list += entry.second + QLatin1String("\r\n");
+    list.reserve(size);
+    for (const QString& entry : entries)
+        list.append(entry).append(lineEnd);
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -39,6 +40,8 @@ bool SET_DATIAMBIENTALI(const QString& FILEMETEO, TDATIAMBIENTALI DATIAMBIENTALI
 // Entries "C1".."Cn" of the section value of exeDir's "MCTC.INI", n being its
 // "NumeroCostanti", each followed by CR LF; "" when the file or the list is missing.
 QString Get_Lista(const QString& exeDir, const QString& value);
+// The same entries, one an item.
+QStringList listEntries(const QString& exeDir, const QString& value);
 
 // The weather file to read: dirMeteo's "METEO.MET", else "METEO.INI", else
 // "AMBIENTE.DAT", else the program folder's "METEO.MET", whether it exists or not.

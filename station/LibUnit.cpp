@@ -4,6 +4,7 @@
 #include "Timebase.h"
 
 #include <QDir>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,62 +16,103 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Length of the longest number at the start of s: digits with at most one
-// ".", at least one digit, then an exponent only when digits follow it.
-std::size_t numberLength(const std::string& s, std::size_t i)
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Length of the decimal digits at s[i], with at most one "." among them and
+// at least one digit; 0 when there are none.
+std::size_t mantissaLength(const std::string& s, std::size_t i)
 {
     const std::size_t start = i;
-    std::size_t mantissaDigits = 0;
+    std::size_t digits = 0;
     while (i < s.size() && isDigit(s[i])) {
         ++i;
-        ++mantissaDigits;
+        ++digits;
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
         while (i < s.size() && isDigit(s[i])) {
             ++i;
-            ++mantissaDigits;
+            ++digits;
         }
     }
-    if (mantissaDigits == 0)
-        return 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i - start;
+    return digits == 0 ? 0 : i - start;
 }
+
+// Length of an exponent at s[i] ("E" or "e", a sign, digits); 0 unless digits follow it.
+std::size_t exponentLength(const std::string& s, std::size_t i)
+{
+    if (i >= s.size() || (s[i] != 'e' && s[i] != 'E'))
+        return 0;
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+        ++j;
+    if (j >= s.size() || !isDigit(s[j]))
+        return 0;
+    while (j < s.size() && isDigit(s[j]))
+        ++j;
+    return j - i;
+}
+
+// The number at the start of a text, after leading blanks and a sign; ","
+// taken as ".". Its length is 0 when the text does not begin with one.
+struct LeadingNumber {
+    std::string text;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool negative = false;
+
+    LeadingNumber(const QString& typed, bool withExponent)
+        : text(typed.toLatin1().toStdString())
+    {
+        for (char& c : text)
+            if (c == ',')
+                c = '.';
+        while (start < text.size() && isBlank(text[start]))
+            ++start;
+        if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
+            negative = text[start] == '-';
+            ++start;
+        }
+        length = mantissaLength(text, start);
+        if (length > 0 && withExponent)
+            length += exponentLength(text, start + length);
+    }
+
+    // Only blanks after the number.
+    bool endsTheText() const
+    {
+        return std::all_of(text.begin() + std::ptrdiff_t(start + length), text.end(), isBlank);
+    }
+
+    // The value, when there is a number and it is finite.
+    std::optional<double> value() const
+    {
+        if (length == 0)
+            return std::nullopt;
+        double v = 0;
+        const auto result = std::from_chars(text.data() + start, text.data() + start + length, v);
+        if (result.ec != std::errc() || !std::isfinite(v))
+            return std::nullopt;
+        return negative ? -v : v;
+    }
+};
 
 } // namespace
 
 double VALORE_NUMERICO(const QString& text)
 {
-    std::string s = text.toLatin1().toStdString();
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    const std::size_t length = numberLength(s, i);
-    if (length == 0)
-        return 0;
-    double value = 0;
-    const auto result = std::from_chars(s.data() + i, s.data() + i + length, value);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return 0;
-    return negative ? -value : value;
+    return LeadingNumber(text, true).value().value_or(0);
+}
+
+std::optional<double> plainDecimal(const QString& text)
+{
+    const LeadingNumber number(text, false);
+    if (!number.endsTheText())
+        return std::nullopt;
+    return number.value();
 }
 
 EInOutError::EInOutError(const QString& loggedMessage, const QString& ioError)

@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "ScreenChecks.h"
 #include "StationState.h"
+#include "WholeTexts.h"
 
 #include "intake_support.h"
 
@@ -134,7 +135,9 @@ void pick(QComboBox* box, const QString& text)
     QTRY_VERIFY(list->isVisible());
     const QModelIndex item = box->model()->index(target, box->modelColumn());
     list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    // Where the item shows: a long one runs past the list's edge.
+    const QPoint onItem = list->visualRect(item).intersected(list->viewport()->rect()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onItem);
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(box->currentIndex(), target);
 }
@@ -287,6 +290,8 @@ private Q_SLOTS:
     void limitFollowsEveryFuelChange();
     void catalysedOnlyWhileTheThirdDirectiveIsPicked_data();
     void catalysedOnlyWhileTheThirdDirectiveIsPicked();
+    void longListEntriesShowTheirStartAndGoOnWhole_data();
+    void longListEntriesShowTheirStartAndGoOnWhole();
 
     void confirmationFillsTheCardAndOpensTheTest();
     void finishedTestClosesTheScreen();
@@ -685,6 +690,82 @@ void TestFormInserimento::catalysedOnlyWhileTheThirdDirectiveIsPicked()
     QCOMPARE(s.state.VEICOLOINESAME.VEICOLOCATALITICO, catalysed);
 }
 
+void TestFormInserimento::longListEntriesShowTheirStartAndGoOnWhole_data()
+{
+    QTest::addColumn<QSize>("size");   // empty: the screen as shown
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<bool>("categoryAfter");
+    QTest::newRow("picked last") << QSize() << false << false;
+    QTest::newRow("category picked afterwards") << QSize() << false << true;
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)})
+        for (bool alternate : {false, true})
+            QTest::addRow("%dx%d, %s brand", size.width(), size.height(), alternate ? "alternate" : "default")
+                << size << alternate << false;
+}
+
+// A list entry far longer than any field shows only its start in the list and
+// in the box; the vehicle card gets it whole, also once a category pick has
+// refilled the directives.
+void TestFormInserimento::longListEntriesShowTheirStartAndGoOnWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, alternate);
+    QFETCH(bool, categoryAfter);
+    Station s;
+    s.state.programmaMIRANDEL = alternate;
+    const QString description = QStringLiteral("AUTOVETTURA ") + QString(20000, QLatin1Char('D'));
+    const QString directive = QStringLiteral("91/441/CEE ") + QString(20000, QLatin1Char('E'));
+    CHECKED(writeBytes(s.exe + QLatin1String("/MCTC.INI"),
+                       ("[DescrizioneVeicolo_Leg]\r\nNumeroCostanti=2\r\nC1=AUTOCARRO\r\nC2=" + description
+                        + "\r\n[DirettiveEmissioniGasDiesel]\r\nNumeroCostanti=2\r\nC1=72/306/CEE\r\nC2=" + directive
+                        + "\r\n")
+                           .toLatin1()));
+    Screen sc(s);
+    Messages messages;   // no first-registration date: the directive leaves the limit as it is
+    QStringList longestItems;
+    QStringList shown;
+    QList<int> listWidths;   // beyond the screen's
+    sc.run([&] {
+        if (size.isValid())
+            QVERIFY(showAtSize(sc.form, size.width(), size.height()));
+        for (const char* name : {"CBDESCRIZIONEVEICOLO", "CBDIRETTIVAEMISSIONE"}) {
+            qsizetype longest = 0;
+            for (const QString& item : sc.items(name))
+                longest = std::max(longest, item.size());
+            longestItems << QString::number(longest);
+        }
+        QComboBox* box = sc.box("CBDESCRIZIONEVEICOLO");
+        const QString picture = QStringLiteral("data-entry-long-description-%1-%2x%3")
+                                    .arg(alternate ? QLatin1String("alternate") : QLatin1String("default"))
+                                    .arg(size.width())
+                                    .arg(size.height());
+        if (size.isValid()) {
+            box->showPopup();
+            QTRY_VERIFY(box->view()->isVisible());
+            listWidths << box->view()->window()->width() - box->screen()->availableGeometry().width();
+            saveWithOpenList(sc.form, box, picture);
+            box->hidePopup();
+        }
+        CHECKED(pick(box, description.left(kShownCharacters)));
+        CHECKED(pick(sc.box("CBDIRETTIVAEMISSIONE"), directive.left(kShownCharacters)));
+        if (size.isValid())
+            saveScreenshot(sc.form, picture + QLatin1String("-picked"));
+        if (categoryAfter)
+            CHECKED(pick(sc.box("CBCATEGORIA"), QStringLiteral("N1 - Autocarri fino a 3,5 t")));
+        shown << box->currentText() << sc.box("CBDIRETTIVAEMISSIONE")->currentText();
+        sc.key(Qt::Key_F3);
+    });
+    const QString shownCharacters = QString::number(kShownCharacters);
+    QCOMPARE(longestItems, QStringList({shownCharacters, shownCharacters}));
+    for (int beyond : listWidths)
+        QVERIFY2(beyond <= 0, qPrintable(QStringLiteral("the open list is %1 px wider than the screen").arg(beyond)));
+    QCOMPARE(shown, QStringList({description.left(kShownCharacters), directive.left(kShownCharacters)}));
+    QCOMPARE(sc.testScreen.opened.size(), 1);
+    QCOMPARE(s.state.VEICOLOINESAME.DESCRIZIONEVEICOLO, description);
+    QCOMPARE(s.state.VEICOLOINESAME.DIRETTIVAEMISSIONI, directive);
+    QCOMPARE(sc.testScreen.opened[0].veicoloinesame.DIRETTIVAEMISSIONI, directive);
+}
+
 void TestFormInserimento::confirmationFillsTheCardAndOpensTheTest()
 {
     Station s;
@@ -871,10 +952,27 @@ void TestFormInserimento::limitsMustBeNumbersAboveZero_data()
     QTest::newRow("oil whole") << "EDLIMITETEMPOLIO" << "70" << "" << 3.0 << "70";
     QTest::newRow("oil with comma") << "EDLIMITETEMPOLIO" << "85,5" << "" << 3.0 << "85,5";
     QTest::newRow("oil large") << "EDLIMITETEMPOLIO" << "300" << "" << 3.0 << "300";
+
+    // The whole text must be the number: a typo after the digits, a second
+    // point, an exponent or no number at all is refused in either limit.
+    const struct {
+        const char* typed;
+        bool accepted;
+        double value;
+    } whole[] = {{"3abc", false, 0},  {"8O", false, 0},  {"2.5.1", false, 0}, {"1e400", false, 0},
+                 {"nan", false, 0},   {"inf", false, 0}, {"1e2", false, 0},   {"3 x", false, 0},
+                 {" 3 ", true, 3},    {"2,5", true, 2.5}, {"80", true, 80},   {"+4.", true, 4}};
+    for (const auto& c : whole) {
+        QTest::addRow("k \"%s\"", c.typed)
+            << "EDLIMITEK" << c.typed << (c.accepted ? QString() : kRefused) << c.value << "80";
+        QTest::addRow("oil \"%s\"", c.typed) << "EDLIMITETEMPOLIO" << c.typed << (c.accepted ? QString() : oilRefused)
+                                              << 3.0 << (c.accepted ? c.typed : "");
+    }
 }
 
-// A limit that reads as no number above 0 is refused with a message and stores
-// nothing; any number above 0 goes to the test as typed.
+// A limit whose whole text is no number above 0 is refused with a message and
+// stores nothing; any number above 0 goes to the test: k as its value, the oil
+// limit as typed (the result file carries that text).
 void TestFormInserimento::limitsMustBeNumbersAboveZero()
 {
     QFETCH(QString, edit);

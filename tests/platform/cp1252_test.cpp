@@ -16,3 +16,9 @@ TEST(Cp1252, HighRangeIsNotLatin1)
     EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("€àß")), QByteArray("\x80\xE0\xDF"));
     EXPECT_EQ(cp1252::fromUnicode(QString::fromUtf8("Ω")), QByteArray("?"));
 }
+
+TEST(Cp1252, NoBytesGiveAnEmptyTextNeverANullOne)
+{
+    EXPECT_FALSE(cp1252::toUnicode(QByteArray()).isNull());
+    EXPECT_EQ(cp1252::toUnicode(QByteArray()), QString(""));
+}

@@ -356,6 +356,10 @@ TEST_P(ListSection, Reads)
               crlf(QByteArray("[Prima]\nNumeroCostanti=1\nC1=Z\n[L]\n") + GetParam().section
                    + "\n[Dopo]\nC1=Y\n"));
     EXPECT_EQ(Get_Lista(exe.path(), "L"), QString(GetParam().expected));
+    // The same entries, one an item.
+    QStringList items = QString(GetParam().expected).split("\r\n");
+    items.removeLast();
+    EXPECT_EQ(listEntries(exe.path(), "L"), items);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,6 +37,27 @@ TEST(ValoreNumerico, IgnoresTheLocale)
     std::setlocale(LC_ALL, saved.c_str());
 }
 
+TEST(PlainDecimal, TakesOnlyAWholeNumber)
+{
+    const struct {
+        std::string text;
+        std::optional<double> value;
+    } cases[] = {
+        {"80", 80},         {" 3 ", 3},         {"2,5", 2.5},        {"2.5", 2.5},          {"-1,25", -1.25},
+        {"+3", 3},          {".5", 0.5},        {"5.", 5},           {"\t7\t", 7},          {"0", 0},
+        {"3abc", {}},       {"8O", {}},         {"2.5.1", {}},       {"1,5,2", {}},         {"1e2", {}},
+        {"1e400", {}},      {"nan", {}},        {"inf", {}},         {"", {}},              {"   ", {}},
+        {"-", {}},          {".", {}},          {"#5", {}},          {"3 4", {}},           {"1" + std::string(400, '0'), {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> read = plainDecimal(QString::fromStdString(c.text));
+        EXPECT_EQ(read.has_value(), c.value.has_value()) << c.text;
+        if (read && c.value) {
+            EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
+    }
+}
+
 TEST(ScriviFileLog, FirstCallCreatesSecondAppends)
 {
     QTemporaryDir dir;
