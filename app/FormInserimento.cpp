@@ -494,8 +494,7 @@ bool TFORMINSERIMENTO::eventFilter(QObject* watched, QEvent* event)
 // older screen sees any event while this one exists.
 EventHookHub::Result TFORMINSERIMENTO::ApplicationEvents1Message(QObject*, QEvent* event)
 {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !QApplication::activePopupWidget())
+    if (isEscapeForScreen(event))
         ui->ANNULLABTN->click();
     return EventHookHub::EndDispatch;
 }

@@ -13,7 +13,6 @@
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "NumberText.h"
-#include "OpenPopups.h"
 #include "Prompter.h"
 #include "StationState.h"
 #include "TestLogCategories.h"
@@ -545,7 +544,7 @@ void TFORMDISPLAYGASAUTO::F5ActionExecute()
 // Esc while a list is open only closes the list; the next one closes the screen.
 EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    if (!isKeyDown(event))
         return EventHookHub::Continue;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::AltModifier)
@@ -553,7 +552,7 @@ EventHookHub::Result TFORMDISPLAYGASAUTO::ApplicationEvents1Message(QObject*, QE
     switch (key->key()) {
     case Qt::Key_Escape:
         // While modal: ends the modal run once the running handler has returned.
-        if (!listOpen()) {
+        if (isEscapeForScreen(event)) {
             logEscape();
             close();
         }

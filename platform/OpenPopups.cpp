@@ -1,8 +1,0 @@
-#include "OpenPopups.h"
-
-#include <QApplication>
-
-bool listOpen()
-{
-    return QApplication::activePopupWidget() != nullptr;
-}
