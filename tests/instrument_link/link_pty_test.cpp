@@ -422,7 +422,7 @@ TEST(SerialDriverOverPty, BytesSentReachTheLineAtFlush)
 {
     PtyPair pty;
     if (!pty.made())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto driver = createSerialDriver();
     driver->setPortName(prefixedPortName(pty.path()));
     ASSERT_TRUE(driver->Connect());
