@@ -4,6 +4,16 @@
 
 #include <QCoreApplication>
 
+// Debian's Qt is built without frame pointers. Walking on through its
+// functions, AddressSanitizer's fast unwinder takes words of the stack for
+// return addresses, and allocations and releases keep recording "stacks" never
+// seen before, each kept for good: some megabytes per thousand runs, while the
+// target itself keeps nothing. The exact unwinder records only real stacks.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The link's waits and the fake driver use the event loop of this thread.

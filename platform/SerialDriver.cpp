@@ -9,7 +9,13 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <poll.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/major.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace {
@@ -71,12 +77,18 @@ public:
             m_port->close();
             return false;
         }
-        const bool applied = applyLineConfig(*config, [&](LineSetting setting, QString& reason) {
+        const auto applySetting = [&](LineSetting setting, QString& reason) {
             const bool taken = apply(*config, setting);
             if (!taken)
                 reason = m_port->errorString();
             return taken;
-        });
+        };
+#ifdef Q_OS_UNIX
+        const bool pseudoTerminal = isPseudoTerminal(m_port->handle());
+#else
+        const bool pseudoTerminal = false;
+#endif
+        const bool applied = applyLineConfig(*config, applySetting, pseudoTerminal);
         m_port->clearError();
         if (!applied)
             m_port->close();
@@ -135,10 +147,19 @@ private:
 
     // A hang-up or a vanished device: the port is of no further use, and
     // Qt would keep signalling it (a hung-up pseudo-terminal is always readable).
+    // A write the line has no room for is a resource error too, but the line is there.
     void portError(QSerialPort::SerialPortError error)
     {
         if (m_lineLost || !m_port->isOpen())
             return;
+        if (error == QSerialPort::ResourceError && lineFull()) {
+            qCWarning(lcSerial).noquote()
+                << QStringLiteral("%1 has no room for a write (%2); it is dropped")
+                       .arg(serialDeviceName(PortName()), m_port->errorString());
+            // What did not go would otherwise go once the line reads again, ahead of the next request.
+            m_port->clear(QSerialPort::Output);
+            return;
+        }
         QString why;
         if (error == QSerialPort::ResourceError)
             why = m_port->errorString();
@@ -154,6 +175,17 @@ private:
             if (m_lineLost)
                 m_port->close();
         });
+    }
+
+    // The last write was refused for want of room: Qt gives the system's text
+    // of EAGAIN, and the line has not hung up.
+    bool lineFull() const
+    {
+#ifdef Q_OS_UNIX
+        return m_port->errorString() == qt_error_string(EAGAIN) && !hungUp();
+#else
+        return false;
+#endif
     }
 
     bool hungUp() const
@@ -248,7 +280,7 @@ std::optional<SerialLineConfig> SerialDriver::lineConfig() const
     return config;
 }
 
-bool SerialDriver::applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply)
+bool SerialDriver::applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply, bool pseudoTerminal)
 {
     for (const LineSetting setting :
          {LineSetting::BaudRate, LineSetting::DataBits, LineSetting::Parity, LineSetting::StopBits,
@@ -259,12 +291,18 @@ bool SerialDriver::applyLineConfig(const SerialLineConfig& config, const ApplySe
         if (apply(setting, reason))
             continue;
         const bool modemLine = setting == LineSetting::DataTerminalReady || setting == LineSetting::RequestToSend;
-        qCWarning(lcSerial).noquote() << QStringLiteral("%1: the device refused %2 (%3); %4")
-                                             .arg(config.device, settingText(config, setting), reason,
-                                                  modemLine ? QStringLiteral("the port is used without it")
-                                                            : QStringLiteral("the port is not opened"));
-        if (!modemLine)
+        const QString text = QStringLiteral("%1: the device refused %2 (%3); %4")
+                                 .arg(config.device, settingText(config, setting), reason,
+                                      modemLine ? QStringLiteral("the port is used without it")
+                                                : QStringLiteral("the port is not opened"));
+        if (!modemLine) {
+            qCWarning(lcSerial).noquote() << text;
             return false;
+        }
+        if (pseudoTerminal)
+            qCDebug(lcSerial).noquote() << text;
+        else
+            qCWarning(lcSerial).noquote() << text;
     }
     return true;
 }
@@ -290,6 +328,21 @@ QString serialDeviceName(const QString& portName)
 QString prefixedPortName(const QString& name)
 {
     return kPortPrefix + name;
+}
+
+bool isPseudoTerminal(int fd)
+{
+#ifdef Q_OS_LINUX
+    struct stat line {};
+    if (fd < 0 || ::fstat(fd, &line) != 0 || !S_ISCHR(line.st_mode))
+        return false;
+    const unsigned kind = major(line.st_rdev);
+    return kind == PTY_SLAVE_MAJOR
+        || (kind >= UNIX98_PTY_SLAVE_MAJOR && kind < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT);
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
 }
 
 std::unique_ptr<SerialDriver> createSerialDriver()

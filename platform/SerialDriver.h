@@ -72,7 +72,9 @@ public:
     // port is closed or its line has gone).
     virtual bool SendByte(char byte) = 0;
     // Hands the bytes queued so far to the device at once; false when the
-    // device did not take them.
+    // device did not take them. A line with no room for them (its other end not
+    // reading, flow control holding it) fails the write and drops the bytes,
+    // so that they never reach the device later; the port stays open.
     virtual bool Flush() { return true; }
 
     // While paused, received data waits in the driver; it is delivered after
@@ -94,8 +96,10 @@ protected:
     using ApplySetting = std::function<bool(LineSetting setting, QString& reason)>;
     // Applies config setting by setting, in the order of LineSetting: false at
     // the first line setting refused. A refused DTR or RTS (a pseudo-terminal
-    // has neither) does not fail it. Every refusal is logged.
-    static bool applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply);
+    // has neither) does not fail it. Every refusal is logged as a warning, but
+    // a pseudo-terminal's refused DTR or RTS, which is expected, at debug level.
+    static bool applyLineConfig(const SerialLineConfig& config, const ApplySetting& apply,
+                                bool pseudoTerminal = false);
 
 private:
     QString m_portName;
@@ -112,6 +116,10 @@ private:
 QString serialDeviceName(const QString& portName);
 // The name as the link keeps it: "\\.\" + the name.
 QString prefixedPortName(const QString& name);
+
+// True when fd is the terminal side of a pseudo-terminal, the side a program
+// opens as its port: a line with no modem lines (false off Linux).
+bool isPseudoTerminal(int fd);
 
 // A driver on QSerialPort, living on the calling thread.
 std::unique_ptr<SerialDriver> createSerialDriver();

@@ -234,6 +234,28 @@ TEST_F(LinkOverPty, VanishedInstrumentIsAFailedWrite)
     EXPECT_EQ(types, std::vector<int>({1}));
 }
 
+// A line its other end has stopped reading, filled by a second writer: the
+// write fails as a write and the port stays open; nothing of the refused
+// request goes once the line reads again, and the next exchange goes through.
+TEST_F(LinkOverPty, FullLineFailsTheWriteAndTheNextExchangeGoesThrough)
+{
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
+    ASSERT_TRUE(sim.fillLine());
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"AZ"}));
+    const QByteArray text = "Errore durante l'invio sulla porta \\\\.\\" + sim.portPath().toLocal8Bit();
+    EXPECT_EQ(link.MessageError(), text);
+    EXPECT_EQ(errors, QByteArrayList({"OPA-(AZ): " + text}));
+    EXPECT_EQ(types, std::vector<int>({1}));
+    EXPECT_TRUE(link.Comport().Connected());
+
+    sim.releaseLine();
+    link.setMilliSecTimeOut(2000);
+    EXPECT_TRUE(link.Crea_Invia_Domanda({"VA"}));
+    EXPECT_EQ(link.LEGGIVALORE("MISURA"), sim.values().MISURA);
+    EXPECT_EQ(sim.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ST"}), mctc::frame({"OPA", "1", "VA"})}));
+    EXPECT_EQ(errors.size(), 1) << errors.join('|').toStdString();
+}
+
 class LinkOverOwnPty : public testing::Test {
 protected:
     void SetUp() override
@@ -422,7 +444,7 @@ TEST(SerialDriverOverPty, BytesSentReachTheLineAtFlush)
 {
     PtyPair pty;
     if (!pty.made())
-        GTEST_SKIP() << "no pseudo-terminal can be made here";
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     auto driver = createSerialDriver();
     driver->setPortName(prefixedPortName(pty.path()));
     ASSERT_TRUE(driver->Connect());
@@ -431,6 +453,26 @@ TEST(SerialDriverOverPty, BytesSentReachTheLineAtFlush)
         ASSERT_TRUE(driver->SendByte(b));
     ASSERT_TRUE(driver->Flush());
     EXPECT_EQ(pty.read(int(request.size())).toHex(' '), request.toHex(' '));
+}
+
+// A pseudo-terminal has no modem lines: that is expected, and no warning.
+TEST(SerialDriverOverPty, APseudoTerminalsRefusedModemLinesAreNoWarning)
+{
+    PtyPair pty;
+    if (!pty.made())
+        GTEST_SKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    const ScopedLogRules rules(QStringLiteral("kestrova.serial.debug=true"));
+    LogCapture log;
+    auto driver = createSerialDriver();
+    driver->setPortName(prefixedPortName(pty.path()));
+    driver->setHwFlow(1);   // RTS held on
+    ASSERT_TRUE(driver->Connect());
+    const QStringList warnings = log.warnings("kestrova.serial");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+    const QStringList debug = log.lines("kestrova.serial", QtDebugMsg);
+    ASSERT_EQ(debug.size(), 2) << debug.join('|').toStdString();
+    EXPECT_TRUE(debug[0].contains(QLatin1String("refused DTR on"))) << debug[0].toStdString();
+    EXPECT_TRUE(debug[1].contains(QLatin1String("refused RTS on"))) << debug[1].toStdString();
 }
 
 TEST(SerialDriverOverPty, OpensAPseudoTerminalWhateverItRefuses)

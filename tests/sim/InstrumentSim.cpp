@@ -110,13 +110,55 @@ void InstrumentSim::stop()
 {
     if (!m_running.exchange(false))
         return;
-    const char wake = 1;
-    [[maybe_unused]] const auto n = ::write(m_wake[1], &wake, 1);
+    wake();
     m_thread.join();
     for (int* fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
         ::close(*fd);
         *fd = -1;
     }
+}
+
+void InstrumentSim::wake()
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(m_wake[1], &byte, 1);
+}
+
+bool InstrumentSim::fillLine()
+{
+    if (!m_running)
+        return false;
+    m_held = true;
+    wake();
+    // A read under way ends first; the next one sees m_held.
+    { const std::lock_guard<std::mutex> reading(m_reading); }
+    const int writer = ::open(m_path.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (writer < 0)
+        return false;
+    const QByteArray filling(1024, 'x');
+    // Big writes first, then single bytes: the line may still take a short
+    // write after refusing a long one. It moves what it took on towards its
+    // other end a little later, which makes room again: full once it has
+    // stayed without room a while.
+    pollfd room{writer, POLLOUT, 0};
+    bool full = true;
+    do {
+        for (const qsizetype size : {filling.size(), qsizetype(1)}) {
+            ssize_t n = 0;
+            do
+                n = ::write(writer, filling.constData(), size_t(size));
+            while (n > 0 || (n < 0 && errno == EINTR));
+            full = full && n < 0 && errno == EAGAIN;
+        }
+    } while (full && ::poll(&room, 1, 100) > 0);
+    ::close(writer);
+    return full;
+}
+
+void InstrumentSim::releaseLine()
+{
+    m_held = false;
+    wake();
 }
 
 InstrumentSim::Values InstrumentSim::values() const
@@ -231,14 +273,21 @@ void InstrumentSim::run()
     pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
     char buffer[512];
     while (m_running) {
+        fds[0].events = m_held ? 0 : POLLIN;
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (fds[1].revents)
-            return;
+        if (fds[1].revents) {
+            char woken[16];
+            [[maybe_unused]] const auto w = ::read(m_wake[0], woken, sizeof woken);
+            continue;
+        }
         if (!(fds[0].revents & POLLIN))
+            continue;
+        const std::lock_guard<std::mutex> reading(m_reading);
+        if (m_held)
             continue;
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n <= 0)

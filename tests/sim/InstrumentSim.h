@@ -129,6 +129,14 @@ public:
     void followEngine(std::shared_ptr<SimEngine> engine);
     void followEngine(std::shared_ptr<SimEngine> engine, const StatusScript& status);
 
+    // From now on reads nothing from the line, as a device that holds it, and
+    // fills the line from the port's side as a second writer would, until it
+    // takes no more: the program's next write finds no room. False when the
+    // line could not be filled.
+    bool fillLine();
+    // Reads the line again; the filling arrives first, as noise with no frame.
+    void releaseLine();
+
     // Valid requests received so far, as framed (STX..ETX).
     QByteArrayList requests() const;
     int requestCount() const;
@@ -150,6 +158,7 @@ private:
     quint8 nextStatus(bool peakMemorised);                            // m_lock held
     void handle(const QByteArray& frame);
     void writeAll(const QByteArray& data);
+    void wake();   // the reading thread looks at m_running and m_held again
 
     QByteArray m_kind;
     QByteArray m_address;
@@ -161,6 +170,8 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<int> m_handled{0};
     std::atomic<qint64> m_written{0};
+    std::atomic<bool> m_held{false};   // the line is not read
+    std::mutex m_reading;              // held while a read from the line is dealt with
 
     mutable std::mutex m_lock;
     Values m_values;
