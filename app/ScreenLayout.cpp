@@ -14,8 +14,6 @@ static void initBrandResources()
 
 namespace {
 
-void logFailure(const QString& text) { appendErrorLog(text); }
-
 // The rules of a screen whose push buttons take the brand's colours.
 ScaleRules brandRules(const TStationState& state, ScaleFactors factors, PlaceRounding place,
                       std::vector<ControlRule> kinds)
@@ -26,7 +24,7 @@ ScaleRules brandRules(const TStationState& state, ScaleFactors factors, PlaceRou
     rules.kinds = std::move(kinds);
     rules.kinds.push_back(numDisplayLeaf());
     rules.paint = [&state](QWidget* w) { looks::paintBrandButton(w, state.programmaMIRANDEL); };
-    rules.reportFailure = logFailure;
+    rules.reportFailure = appendErrorLog;
     return rules;
 }
 

@@ -1,13 +1,14 @@
 #include "TestScreenLayout.h"
 
 #include "ControlKinds.h"
+#include "NumDisplay.h"
 #include "StationState.h"
 
 #include <QWidget>
 
 namespace {
 
-bool isNumDisplay(const QWidget* w) { return w->inherits("TNumDisplay"); }
+bool isNumDisplay(const QWidget* w) { return qobject_cast<const TNumDisplay*>(w); }
 
 bool taggedLeftAlone(const QWidget* w)
 {

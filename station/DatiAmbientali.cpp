@@ -180,14 +180,7 @@ QString Get_Lista(const QString& exeDir, const QString& value)
 {
     const QStringList entries = listEntries(exeDir, value);
     const QLatin1String lineEnd("\r\n");
-    qsizetype size = 0;
-    for (const QString& entry : entries)
-        size += entry.size() + lineEnd.size();
-    QString list;
-    list.reserve(size);
-    for (const QString& entry : entries)
-        list.append(entry).append(lineEnd);
-    return list;
+    return entries.isEmpty() ? QString() : entries.join(lineEnd) + lineEnd;
 }
 
 QString chooseWeatherFile(const QString& dirMeteo, const QString& exeDir)
