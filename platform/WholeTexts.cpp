@@ -91,11 +91,12 @@ public:
     {
         setObjectName(kStartKeeper);
         // Typing reports the edit before the change; a text set by code is
-        // never reported as edited. A field the operator is in is left as
-        // it is (a completion sets the text and then places the cursor).
+        // never reported as edited. A field the operator types in is left as
+        // it is while in it (a completion sets the text and then places the
+        // cursor); one the operator only picks into has no cursor to keep.
         connect(edit, &QLineEdit::textEdited, this, [this] { m_typed = true; });
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            if (!std::exchange(m_typed, false) && !edit->hasFocus())
+            if (!std::exchange(m_typed, false) && (!edit->hasFocus() || edit->isReadOnly()))
                 edit->setCursorPosition(0);
         });
     }

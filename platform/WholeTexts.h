@@ -22,8 +22,9 @@ inline QString shownPart(const QString& value)
 // the screen, where a longer item shows its start.
 void fitListToItems(QComboBox* box);
 // A text that the code puts into the field, while the operator is not in it,
-// shows from its start: a path is read from its root. What the operator
-// types stays where it is typed.
+// shows from its start: a path is read from its root; so does one picked into
+// a field the operator cannot type in. What the operator types stays where it
+// is typed.
 void showSetTextFromItsStart(QLineEdit* edit);
 // Both, for every combo box and field below form.
 void showTextsWhole(QWidget* form);

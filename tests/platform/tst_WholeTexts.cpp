@@ -106,6 +106,11 @@ void TestWholeTexts::textSetByCodeShowsItsStart()
     QTRY_VERIFY(edit->hasFocus());
     edit->setText(QStringLiteral("/srv"));
     QCOMPARE(edit->cursorPosition(), 4);
+    // A field the operator cannot type in (a pick-only box's) has no cursor of
+    // the operator's: a text picked into it shows its start, focus or not.
+    edit->setReadOnly(true);
+    edit->setText(kLongPath);
+    QCOMPARE(edit->cursorPosition(), 0);
 }
 
 // Typing, into a field with or without the keyboard, goes on where it is.
