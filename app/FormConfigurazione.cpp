@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -36,36 +37,18 @@ namespace {
 // database declares for the column.
 constexpr int kPortPathLength = 255;
 
+// A folder may be as long as a path of the platform; the database keeps any length.
+#ifdef Q_OS_WIN
+constexpr int kFolderPathLength = 260;   // MAX_PATH
+#else
+constexpr int kFolderPathLength = PATH_MAX;
+#endif
+
 // The field's tooltip holds its whole text, for when the field shows only part of it.
 void keepWholeTextInToolTip(QLineEdit* edit)
 {
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) { edit->setToolTip(text); });
     edit->setToolTip(edit->text());
-}
-
-// Sets a text without cutting it to the edit's maximum length: a text from the
-// tables, an instrument or the folder chooser is kept whole; only typing is limited.
-void setWholeText(QLineEdit* edit, const QString& text)
-{
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(int(text.size()));
-    edit->setText(text);
-}
-
-// Replaces a port list, keeping the port the combo shows.
-void fillPorts(QComboBox* combo)
-{
-    QString list;
-    Elenco_Porte_Seriali(list);
-    const QStringList ports = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    const QString shown = combo->currentText();
-    combo->clear();
-    combo->addItems(ports);
-    // A listed port is picked whole, whatever its length.
-    QLineEdit* edit = combo->lineEdit();
-    for (const QString& port : ports)
-        edit->setMaxLength(std::max(edit->maxLength(), int(port.size())));
-    setWholeText(edit, shown);
 }
 
 // A whole number as the platform reads it, or its conversion error.
@@ -124,34 +107,44 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
         CONNECTAPPA1RicercaSeriale(sender, stato, porta, baud, indirizzo);
     });
 
-    m_opaColumns = {{ui->CBPORTAGAS->lineEdit(), "PORTA", kPortPathLength}, {ui->MARCAGAS, "MARCA"},
-                    {ui->MODELLOGAS, "MODELLO"},             {ui->NUMSERIEGAS, "NUMSERIE"},
-                    {ui->DATASCADENZAGAS, "DATASCADENZA"},   {ui->OMOLOGAZIONEGAS, "NUMOMOLOGA"}};
-    m_rpmColumns = {{ui->CBPORTARPM->lineEdit(), "PORTA", kPortPathLength}, {ui->MARCARPM, "MARCA"},
-                    {ui->MODELLORPM, "MODELLO"},             {ui->NUMSERIERPM, "NUMSERIE"},
-                    {ui->DATASCADENZARPM, "DATASCADENZA"},   {ui->OMOLOGAZIONERPM, "NUMOMOLOGA"},
-                    {ui->INDIRIZZORPM, "NUMAPPA"}};
-    m_configColumns = {{ui->MODALITAMCTC->lineEdit(), "MODALITAMCTC"},
-                       {ui->INPUTMCTC, "INPUTMCTC"},
-                       {ui->OUTPUTMCTC, "OUTPUTMCTC"},
-                       {ui->INPUTMETEO, "DIRMETEO"},
-                       {ui->EDRAGIONESOCIALE, "RAGIONESOCIALE"},
-                       {ui->EDPARTITAIVA, "PARTITAIVA"},
-                       {ui->EDCODICEIMPRESA, "CODICEIMPRESA"},
-                       {ui->EDRESPONSABILE, "RESPONSABILE"},
-                       {ui->EDINDIRIZZO, "INDIRIZZO"},
-                       {ui->EDCAP, "CAP"},
-                       {ui->EDCITTA, "CITTA"},
-                       {ui->EDPROVINCIA, "PROV"},
-                       {ui->EDTELEFONO, "TELEFONO"},
-                       {ui->EDFAX, "FAX"}};
+    m_configColumns = {{ui->MODALITAMCTC->lineEdit(), "MODALITAMCTC", "Tipo Opacimetro troppo lungo"},
+                       {ui->INPUTMCTC, "INPUTMCTC", "Input Dati troppo lungo", kFolderPathLength},
+                       {ui->OUTPUTMCTC, "OUTPUTMCTC", "Output Dati troppo lungo", kFolderPathLength},
+                       {ui->INPUTMETEO, "DIRMETEO", "Input Meteo troppo lungo", kFolderPathLength},
+                       {ui->EDRAGIONESOCIALE, "RAGIONESOCIALE", "Ragione Sociale troppo lunga"},
+                       {ui->EDPARTITAIVA, "PARTITAIVA", "Partita IVA troppo lunga"},
+                       {ui->EDCODICEIMPRESA, "CODICEIMPRESA", "Codice Impresa troppo lungo"},
+                       {ui->EDRESPONSABILE, "RESPONSABILE", "Responsabile Tecnico troppo lungo"},
+                       {ui->EDINDIRIZZO, "INDIRIZZO", "Indirizzo troppo lungo"},
+                       {ui->EDCAP, "CAP", "CAP troppo lungo"},
+                       {ui->EDCITTA, "CITTA", "Citta troppo lunga"},
+                       {ui->EDPROVINCIA, "PROV", "Provincia troppo lunga"},
+                       {ui->EDTELEFONO, "TELEFONO", "Telefono troppo lungo"},
+                       {ui->EDFAX, "FAX", "Fax troppo lungo"}};
+    m_opaColumns = {
+        {ui->CBPORTAGAS->lineEdit(), "PORTA", "Porta Seriale dell'Opacimetro troppo lunga", kPortPathLength},
+        {ui->MARCAGAS, "MARCA", "Marca dell'Opacimetro troppo lunga"},
+        {ui->MODELLOGAS, "MODELLO", "Modello dell'Opacimetro troppo lungo"},
+        {ui->NUMSERIEGAS, "NUMSERIE", "N° Serie dell'Opacimetro troppo lungo"},
+        {ui->DATASCADENZAGAS, "DATASCADENZA", "Data di Scadenza dell'Opacimetro troppo lunga"},
+        {ui->OMOLOGAZIONEGAS, "NUMOMOLOGA", "Omologazione dell'Opacimetro troppo lunga"}};
+    m_rpmColumns = {
+        {ui->CBPORTARPM->lineEdit(), "PORTA", "Porta Seriale del Contagiri troppo lunga", kPortPathLength},
+        {ui->MARCARPM, "MARCA", "Marca del Contagiri troppo lunga"},
+        {ui->MODELLORPM, "MODELLO", "Modello del Contagiri troppo lungo"},
+        {ui->NUMSERIERPM, "NUMSERIE", "N° Serie del Contagiri troppo lungo"},
+        {ui->DATASCADENZARPM, "DATASCADENZA", "Data Scadenza del Contagiri troppo lunga"},
+        {ui->OMOLOGAZIONERPM, "NUMOMOLOGA", "Omologazione del Contagiri troppo lunga"},
+        {ui->INDIRIZZORPM, "NUMAPPA", "Indirizzo del Contagiri troppo lungo"}};
     m_configFlags = {{ui->VISELENCO, "VISELENCO"},
                      {ui->DEBUG, "DEBUG"},
                      {ui->chkContagiriInterno, "RPMINTERNO"},
                      {ui->chkTempIntegrata, "SONDAINTEGRATA"}};
-    for (const auto* columns : {&m_opaColumns, &m_rpmColumns, &m_configColumns})
-        for (const TextColumn& c : *columns)
+    for (auto* columns : {&m_opaColumns, &m_rpmColumns, &m_configColumns})
+        for (TextColumn& c : *columns) {
+            c.limit = c.fixedLimit;
             keepWholeTextInToolTip(c.edit);
+        }
     m_opaIdentity = {ui->MARCAGAS, ui->MODELLOGAS, ui->NUMSERIEGAS, ui->OMOLOGAZIONEGAS, ui->DATASCADENZAGAS};
     m_rpmIdentity = {ui->MARCARPM, ui->MODELLORPM, ui->NUMSERIERPM, ui->OMOLOGAZIONERPM, ui->DATASCADENZARPM};
 
@@ -203,7 +196,7 @@ TFORMCONFIGURAZIONE::TFORMCONFIGURAZIONE(TStationState& state, TDM& dm, TFORMRIC
     connect(ANNULLABTN, &LbButton::clicked, this, guard([this] { stopSearch(); }));
     connect(OKBTN, &LbButton::clicked, this, guard([this] {
         stopSearch();
-        keepOpenOnLongPort();
+        keepOpenOnTooLongText();
     }));
 
     // Made at the design size; the maximised showing is its first scaling.
@@ -215,35 +208,59 @@ TFORMCONFIGURAZIONE::~TFORMCONFIGURAZIONE() = default;
 
 // ---- loading and saving ----
 
-void TFORMCONFIGURAZIONE::limitToColumns(const std::vector<TextColumn>& columns, TdbTable& table)
+void TFORMCONFIGURAZIONE::limitToColumns(std::vector<TextColumn>& columns, TdbTable& table)
 {
-    for (const TextColumn& c : columns) {
+    for (TextColumn& c : columns) {
         const TdbFieldDef def = table.fieldDef(QString::fromLatin1(c.column));
-        if (c.length > 0)
-            c.edit->setMaxLength(c.length);
-        else if (def.type == TdbDataType::dtString && def.size > 0)
-            c.edit->setMaxLength(def.size);
+        if (c.fixedLimit == 0 && def.type == TdbDataType::dtString && def.size > 0)
+            c.limit = def.size;
     }
 }
 
-// A port longer than the program takes (loaded so, or picked from the list)
-// is refused with a message rather than cut: the screen stays open, on it.
-void TFORMCONFIGURAZIONE::keepOpenOnLongPort()
+// Puts a text whole: a text from the tables, an instrument, the port list or
+// the folder chooser is never cut, and one longer than its column's size
+// raises the field's limit. A fixed limit stays, and "Conferma" tells.
+void TFORMCONFIGURAZIONE::putText(QLineEdit* edit, const QString& text)
 {
-    const std::pair<QComboBox*, const char*> ports[] = {{ui->CBPORTAGAS, "dell'Opacimetro"},
-                                                         {ui->CBPORTARPM, "del Contagiri"}};
-    for (const auto& [box, whose] : ports) {
-        if (box->currentText().size() <= kPortPathLength)
-            continue;
-        setModalResult(mrNone);
-        showMessage(QStringLiteral("Porta Seriale %1 troppo lunga: al massimo %2 caratteri")
-                        .arg(QLatin1String(whose))
-                        .arg(kPortPathLength),
-                    this);
-        LbButton5Click();
-        box->setFocus();
-        return;
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+    for (auto* columns : {&m_configColumns, &m_opaColumns, &m_rpmColumns})
+        for (TextColumn& c : *columns)
+            if (c.edit == edit && c.fixedLimit == 0 && c.limit > 0)
+                c.limit = std::max(c.limit, int(text.size()));
+}
+
+// A text over its field's limit, however it came, is refused with a message
+// that names the field: nothing is saved and the screen stays open, on it.
+void TFORMCONFIGURAZIONE::keepOpenOnTooLongText()
+{
+    for (const auto* columns : {&m_configColumns, &m_opaColumns, &m_rpmColumns}) {
+        for (const TextColumn& c : *columns) {
+            if (c.limit == 0 || c.edit->text().size() <= c.limit)
+                continue;
+            setModalResult(mrNone);
+            showMessage(QString::fromUtf8(c.tooLong) + QStringLiteral(": al massimo %1 caratteri").arg(c.limit),
+                        this);
+            if (PANELINTESTAZIONE->isAncestorOf(c.edit))
+                LbButton1Click();
+            else
+                LbButton5Click();
+            c.edit->setFocus();
+            return;
+        }
     }
+}
+
+// Replaces a port list, keeping the port the combo shows.
+void TFORMCONFIGURAZIONE::fillPorts(QComboBox* combo)
+{
+    QString list;
+    Elenco_Porte_Seriali(list);
+    const QString shown = combo->currentText();
+    combo->clear();
+    combo->addItems(list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    putText(combo->lineEdit(), shown);
 }
 
 void TFORMCONFIGURAZIONE::loadInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns)
@@ -252,7 +269,7 @@ void TFORMCONFIGURAZIONE::loadInstrument(const QByteArray& kind, const std::vect
     if (!table.locate(QStringLiteral("TIPOFILE"), QString::fromLatin1(kind)))
         return;
     for (const TextColumn& c : columns)
-        setWholeText(c.edit, table.fieldByName(QString::fromLatin1(c.column)).asString());
+        putText(c.edit, table.fieldByName(QString::fromLatin1(c.column)).asString());
 }
 
 void TFORMCONFIGURAZIONE::CARICA_CONFIGURAZIONE()
@@ -266,7 +283,7 @@ void TFORMCONFIGURAZIONE::CARICA_CONFIGURAZIONE()
     loadInstrument("OPA", m_opaColumns);
     loadInstrument("RPM", m_rpmColumns);
     for (const TextColumn& c : m_configColumns)
-        setWholeText(c.edit, configurazione.fieldByName(QString::fromLatin1(c.column)).asString());
+        putText(c.edit, configurazione.fieldByName(QString::fromLatin1(c.column)).asString());
     const int device = m_dm.CONFIGURAZIONEMODCONTAGIRI.asInteger();
     ui->comboTempOLIO->setCurrentIndex(device >= 0 && device < ui->comboTempOLIO->count() ? device : -1);
     for (const auto& [box, column] : m_configFlags)
@@ -400,7 +417,7 @@ void TFORMCONFIGURAZIONE::chooseFolder(QLineEdit* edit)
         return;
     const QString folder = chooser.SelectedPath();
     if (!folder.isEmpty())
-        setWholeText(edit, QDir::toNativeSeparators(folder));
+        putText(edit, QDir::toNativeSeparators(folder));
 }
 
 void TFORMCONFIGURAZIONE::LbButton2Click()
@@ -426,11 +443,11 @@ QString TFORMCONFIGURAZIONE::askIdentity(TCONNECTAPPA& link, const Identity& ide
     if (!link.Crea_Invia_Domanda({"ID"}))
         return failureText(link);
     auto text = [&link](const char* field) { return cp1252::toUnicode(link.LEGGIVALORE(field)); };
-    setWholeText(identity.MARCA, text("MARCA"));
-    setWholeText(identity.MODELLO, text("MODELLO"));
-    setWholeText(identity.NUMSERIE, text("NUMSERIE"));
-    setWholeText(identity.NUMOMOLOG, text("NUMOMOLOG"));
-    setWholeText(identity.DATASCAD,
+    putText(identity.MARCA, text("MARCA"));
+    putText(identity.MODELLO, text("MODELLO"));
+    putText(identity.NUMSERIE, text("NUMSERIE"));
+    putText(identity.NUMOMOLOG, text("NUMOMOLOG"));
+    putText(identity.DATASCAD,
                  QString::fromLatin1(dataFormatoBreve(dateOf(DATA_DA_STRINGA(text("DATASCAD"))))));
     return QStringLiteral("Dati Ricevuti");
 }

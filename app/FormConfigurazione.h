@@ -77,12 +77,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // An edit bound to a text column; length, when set, is the most it takes
-    // whatever the column declares.
+    // An edit bound to a text column. It takes whatever is typed or pasted;
+    // "Conferma" refuses a text longer than its limit, naming the field.
     struct TextColumn {
         QLineEdit* edit;
         const char* column;
-        int length = 0;
+        const char* tooLong;    // the refusal's subject: "Porta Seriale dell'Opacimetro troppo lunga"
+        int fixedLimit = 0;     // a port, a folder: what the program can use, whatever the column
+        int limit = 0;          // in force; 0 none. Else the column's size, or more to hold
+                                // what the program itself put there
     };
     // The identity controls of one instrument.
     struct Identity {
@@ -94,8 +97,10 @@ private:
     };
 
     EventHookHub::Result ApplicationEvents1Message(QObject* target, QEvent* event);
-    void keepOpenOnLongPort();
-    void limitToColumns(const std::vector<TextColumn>& columns, TdbTable& table);
+    void keepOpenOnTooLongText();
+    void limitToColumns(std::vector<TextColumn>& columns, TdbTable& table);
+    void putText(QLineEdit* edit, const QString& text);
+    void fillPorts(QComboBox* combo);
     void loadInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns);
     void saveInstrument(const QByteArray& kind, const std::vector<TextColumn>& columns);
     void chooseFolder(QLineEdit* edit);

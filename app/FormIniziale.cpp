@@ -224,10 +224,10 @@ void TFORMINIZIALE::FormShow()
     // The operator is told, in the first line, what the database's own text is about.
     try {
         upgradeConfigurazione();
+        openTables();
     } catch (const std::exception& e) {
         throw TdbError(QStringLiteral("Il database della stazione non si apre:\n") + QString::fromUtf8(e.what()));
     }
-    openTables();
     loadBackground();
     Visualizza_Titolo_menu();
     deriveWorkingFolders(m_dm);

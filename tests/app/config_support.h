@@ -17,7 +17,9 @@
 #include "LbButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
@@ -69,6 +71,7 @@ T* control(QWidget& form, const char* name)
 // Replaces the text of an edit by typing, as the operator does.
 inline void typeInto(QLineEdit* edit, const QString& text);
 inline void typeInto(QComboBox* combo, const QString& text);
+inline void pasteInto(QLineEdit* edit, const QString& text);
 inline void clickButton(QWidget& form, const char* name);
 
 // Serial ports for a search: absent paths and simulators behind links named
@@ -177,6 +180,16 @@ inline void typeInto(QLineEdit* edit, const QString& text)
 inline void typeInto(QComboBox* combo, const QString& text)
 {
     typeInto(combo->lineEdit(), text);
+}
+
+// Replaces the text of an edit by pasting, as the operator does: the text on
+// the clipboard, the edit's text selected, Ctrl+V.
+inline void pasteInto(QLineEdit* edit, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
 // Esc as the operator presses it: on the control that has the focus.

@@ -270,6 +270,29 @@ TEST(StartUpTest, MissingLimitiIsLoggedAndStopsTheStartUp)
     EXPECT_TRUE(line.endsWith("\r\n"));
 }
 
+// What the operator was told while the main form was shown and its start-up
+// and activation ran.
+struct Told {
+    QStringList reports;   // by the general error report
+    QStringList prompts;   // in message boxes
+};
+
+Told showMainForm(StartUp& s)
+{
+    Told told;
+    ScopedGeneralErrorReport reports;
+    ScopedPromptHandler answer([&told](const PromptRequest& r) {
+        told.prompts << r.text;
+        return QMessageBox::Ok;
+    });
+    s.form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&s.form));
+    // The activation follows the showing.
+    QTest::qWait(200);
+    told.reports = reports.reported;
+    return told;
+}
+
 // A database file that is no database: the showing, its start-up and its
 // activation show one box, which says in its first line what broke and then
 // gives the database's own text.
@@ -280,26 +303,72 @@ TEST(StartUpTest, CorruptDatabaseShowsOneBoxThatSaysSo)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray("questo non e' un database\n").repeated(200));
     file.close();
-    ScopedGeneralErrorReport reports;
-    QStringList prompts;
-    ScopedPromptHandler answer([&prompts](const PromptRequest& r) {
-        prompts << r.text;
-        return QMessageBox::Ok;
-    });
 
-    s.form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.form));
-    // The activation follows the showing.
-    QTest::qWait(200);
+    const Told told = showMainForm(s);
 
-    EXPECT_EQ(prompts, QStringList());
-    ASSERT_EQ(reports.reported.size(), 1) << reports.reported.join(QLatin1String(" | ")).toStdString();
-    const QStringList lines = reports.reported.first().split(QLatin1Char('\n'));
+    EXPECT_EQ(told.prompts, QStringList());
+    ASSERT_EQ(told.reports.size(), 1) << told.reports.join(QLatin1String(" | ")).toStdString();
+    const QStringList lines = told.reports.first().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.first(), QStringLiteral("Il database della stazione non si apre:"));
     EXPECT_FALSE(lines.at(1).isEmpty());
     EXPECT_FALSE(s.dm.APPARECCHIATURE->active());
     EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
+}
+
+// Overwrites the first page of a table's own tree with bytes that are no page:
+// the database opens, and reading that table's rows fails.
+void corruptTablePage(const TestStation& station, const QString& table)
+{
+    const qint64 pageSize = station.exec(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 rootPage =
+        station.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+            .toLongLong();
+    ASSERT_GT(pageSize, 0);
+    ASSERT_GT(rootPage, 1);
+    QFile file(station.databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((rootPage - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(int(pageSize), '\xff')), pageSize);
+}
+
+// A table of the start-up that does not open, whichever it is: the showing
+// shows one box whose first line says what broke and whose second gives the
+// database's own text, which also goes to the error log; the start-up stops.
+TEST(StartUpTest, EveryTableThatDoesNotOpenIsShownInOneBoxThatSaysSo)
+{
+    struct Case {
+        const char* fault;
+        const char* table;
+        const char* databaseSays;
+    };
+    for (const Case& c : {Case{"corrupt page", "Apparecchiature", "malformed"},
+                          Case{"corrupt page", "LIMITI", "malformed"},
+                          Case{"missing", "LIMITI", "LIMITI"}}) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.table);
+        StartUp s;
+        if (std::string(c.fault) == "missing")
+            s.station.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(c.table)));
+        else
+            ASSERT_NO_FATAL_FAILURE(corruptTablePage(s.station, QLatin1String(c.table)));
+
+        const Told told = showMainForm(s);
+
+        EXPECT_EQ(told.prompts, QStringList());
+        ASSERT_EQ(told.reports.size(), 1) << told.reports.join(QLatin1String(" | ")).toStdString();
+        const QStringList lines = told.reports.first().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << told.reports.first().toStdString();
+        EXPECT_EQ(lines.first(), QStringLiteral("Il database della stazione non si apre:"));
+        EXPECT_TRUE(lines.at(1).contains(QLatin1String(c.databaseSays))) << lines.at(1).toStdString();
+        EXPECT_TRUE(s.dm.CONFIGURAZIONE->active());
+        EXPECT_EQ(s.dm.APPARECCHIATURE->active(), std::string(c.table) == "LIMITI");
+        EXPECT_FALSE(s.dm.LIMITI->active());
+        EXPECT_EQ(s.form.MCTC_DIR_IN_OPA, QString());
+        QFile log(s.programDir() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                  + QLatin1String(".LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(lines.at(1).toUtf8()));
+    }
 }
 
 QString writePicture(const QString& folder, const char* name, const QColor& color)

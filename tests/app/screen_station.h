@@ -94,14 +94,16 @@ inline QString folderOfLength(int length)
     return path.left(length);
 }
 
-// The configuration as the operator leaves it at its longest: each folder as
-// long as its column takes, and the ports typical device paths.
+// The configuration as the operator may leave it: each folder a long path of
+// a network share (300 characters; a field takes a path whole), and the ports
+// typical device paths.
 inline void fillConfigurationToItsLongest(QWidget& form)
 {
     for (const char* name : {"INPUTMCTC", "OUTPUTMCTC", "INPUTMETEO"}) {
         auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
         QVERIFY(edit);
-        edit->setText(folderOfLength(edit->maxLength()));
+        edit->setText(folderOfLength(300));
+        QCOMPARE(edit->text().size(), 300);
     }
     const std::pair<const char*, const char*> ports[] = {{"CBPORTAGAS", "/dev/ttyUSB0"}, {"CBPORTARPM", "/dev/ttyS10"}};
     for (const auto& [name, port] : ports) {

@@ -136,15 +136,26 @@ void TestConfigSearch::searchOfTheCounterAsksAtAddressOne()
 void TestConfigSearch::identitiesFoundAreDroppedByEscAndKeptByConfirm_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("Esc") << false;
-    QTest::newRow("Conferma") << true;
+    QTest::addColumn<bool>("overTheColumns");
+    QTest::newRow("Esc") << false << false;
+    QTest::newRow("Conferma") << true << false;
+    // The instrument's own texts may be longer than the columns declare (35
+    // and 20): they are not refused, nor cut.
+    QTest::newRow("Conferma, longer than the columns") << true << true;
 }
 
 void TestConfigSearch::identitiesFoundAreDroppedByEscAndKeptByConfirm()
 {
     QFETCH(bool, confirm);
+    QFETCH(bool, overTheColumns);
     InstrumentSim opacimeter("OPA");
     START_OR_SKIP(opacimeter);
+    if (overTheColumns) {
+        InstrumentSim::Values v = opacimeter.values();
+        v.MARCA = "Strumenti di Misura per Revisioni Veicolari Srl";
+        v.NUMOMOLOG = "OM-2013-MCTC-0001-OPA-9";
+        opacimeter.setValues(v);
+    }
     ConfigStation s;
     ListedPorts ports;
     ports.addSim(opacimeter);
@@ -158,10 +169,12 @@ void TestConfigSearch::identitiesFoundAreDroppedByEscAndKeptByConfirm()
         else
             pressEsc(form);
     });
-    if (confirm)
+    if (confirm) {
+        QCOMPARE(s.boxes.size(), 1);
+        QCOMPARE(s.boxes[0].text, "Dati Ricevuti");
         QCOMPARE(s.sql("SELECT MARCA || '|' || NUMOMOLOGA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(),
                  QString::fromLatin1(opacimeter.values().MARCA + "|" + opacimeter.values().NUMOMOLOG));
-    else
+    } else
         QCOMPARE(s.tables(), before);
 }
 

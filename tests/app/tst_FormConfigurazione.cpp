@@ -29,10 +29,13 @@ private Q_SLOTS:
     void failedSaveChangesNothingAndIsShown();
     void oilDeviceComboByPosition_data();
     void oilDeviceComboByPosition();
-    void typingStopsAtTheColumnSize();
+    void textIsTakenWholeOrRefusedAtConfirm_data();
+    void textIsTakenWholeOrRefusedAtConfirm();
     void portTakesADevicePathWhole_data();
     void portTakesADevicePathWhole();
     void portLongerThanTheColumnIsRefusedAtConfirm();
+    void portFromTheDatabaseAtItsLimit_data();
+    void portFromTheDatabaseAtItsLimit();
     void longerStoredTextIsKeptWhole();
     void loadedPortSurvivesTheListRefill();
     void panelsAndBrandColour();
@@ -308,19 +311,96 @@ void TestFormConfigurazione::oilDeviceComboByPosition()
     QCOMPARE(s.sql("SELECT MODCONTAGIRI FROM Configurazione").toInt(), saved);
 }
 
-void TestFormConfigurazione::typingStopsAtTheColumnSize()
+void TestFormConfigurazione::textIsTakenWholeOrRefusedAtConfirm_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");    // the query that reads it back
+    QTest::addColumn<QString>("refusal");   // empty: taken whole
+    const auto path = [](int length) { return QStringLiteral("/") + QString(length - 1, QLatin1Char('d')); };
+    const QString opaPort = "SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'";
+    const QString rpmPort = "SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'RPM'";
+    QTest::newRow("port, 256 typed") << "CBPORTAGAS" << false << path(256) << opaPort
+                                     << "Porta Seriale dell'Opacimetro troppo lunga: al massimo 255 caratteri";
+    QTest::newRow("port, 300 pasted") << "CBPORTARPM" << true << path(300) << rpmPort
+                                      << "Porta Seriale del Contagiri troppo lunga: al massimo 255 caratteri";
+    QTest::newRow("port, 255 typed") << "CBPORTAGAS" << false << path(255) << opaPort << "";
+    QTest::newRow("port, 255 pasted") << "CBPORTARPM" << true << path(255) << rpmPort << "";
+    QTest::newRow("folder, 300 pasted") << "INPUTMCTC" << true << path(300) << "SELECT INPUTMCTC FROM Configurazione"
+                                        << "";
+    QTest::newRow("folder, at the path limit") << "OUTPUTMCTC" << true << path(4096)
+                                               << "SELECT OUTPUTMCTC FROM Configurazione" << "";
+    QTest::newRow("folder, over the path limit") << "INPUTMETEO" << true << path(4097)
+                                                 << "SELECT DIRMETEO FROM Configurazione"
+                                                 << "Input Meteo troppo lungo: al massimo 4096 caratteri";
+    QTest::newRow("brand, over its column") << "MARCAGAS" << true << QString(36, QLatin1Char('M'))
+                                            << "SELECT MARCA FROM Apparecchiature WHERE TIPOFILE = 'OPA'"
+                                            << "Marca dell'Opacimetro troppo lunga: al massimo 35 caratteri";
+    QTest::newRow("counter's serial number, over its column")
+        << "NUMSERIERPM" << false << QString(21, QLatin1Char('7'))
+        << "SELECT NUMSERIE FROM Apparecchiature WHERE TIPOFILE = 'RPM'"
+        << "N° Serie del Contagiri troppo lungo: al massimo 20 caratteri";
+    QTest::newRow("postal code, typed over") << "EDCAP" << false << "1012345" << "SELECT CAP FROM Configurazione"
+                                             << "CAP troppo lungo: al massimo 5 caratteri";
+    QTest::newRow("province, pasted over") << "EDPROVINCIA" << true << "Torino" << "SELECT PROV FROM Configurazione"
+                                           << "Provincia troppo lunga: al massimo 2 caratteri";
+    QTest::newRow("company code, at its column") << "EDCODICEIMPRESA" << false << "IMPRESA-01"
+                                                 << "SELECT CODICEIMPRESA FROM Configurazione" << "";
+}
+
+// What the operator types or pastes is never cut: a text that fits is saved
+// whole; one over its field's limit is refused at "Conferma" with a message
+// naming the field and the limit, the screen stays open on the field, and
+// nothing is saved.
+void TestFormConfigurazione::textIsTakenWholeOrRefusedAtConfirm()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
     ConfigStation s;
-    visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
-        clickButton(form, "LbButton1");
-        typeInto(control<QLineEdit>(form, "EDCAP"), "1012345");
-        typeInto(control<QLineEdit>(form, "EDPROVINCIA"), "Torino");
-        typeInto(control<QLineEdit>(form, "EDCODICEIMPRESA"), "IMPRESA-0001");
-        QCOMPARE(control<QLineEdit>(form, "EDCAP")->text(), "10123");
+    const QString before = s.tables();
+    QString shown;
+    int resultAfterConfirm = -1;
+    bool onTheField = false;
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+        QWidget* widget = control<QWidget>(form, qPrintable(field));
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
+        const bool letterhead = form.PANELINTESTAZIONE->isAncestorOf(edit);
+        if (letterhead)
+            clickButton(form, "LbButton1");
+        if (paste)
+            pasteInto(edit, text);
+        else
+            typeInto(edit, text);
+        shown = edit->text();
+        // The other panel is in front when "Conferma" is pressed.
+        clickButton(form, letterhead ? "LbButton5" : "LbButton1");
         clickButton(form, "OKBTN");
+        QCoreApplication::processEvents();
+        resultAfterConfirm = form.modalResult();
+        onTheField = edit->isVisible() && widget->hasFocus();
+        if (resultAfterConfirm == mrNone)
+            clickButton(form, "ANNULLABTN");
     });
-    QCOMPARE(s.sql("SELECT CAP || '|' || PROV || '|' || CODICEIMPRESA FROM Configurazione").toString(),
-             "10123|To|IMPRESA-00");
+    QCOMPARE(shown, text);
+    QStringList said;
+    for (const PromptRequest& box : s.boxes)
+        said << box.text;
+    if (refusal.isEmpty()) {
+        QCOMPARE(said, QStringList());
+        QCOMPARE(result, int(mrOk));
+        QCOMPARE(s.sql(stored).toString(), text);
+    } else {
+        QCOMPARE(said, QStringList{refusal});
+        QCOMPARE(resultAfterConfirm, int(mrNone));
+        QVERIFY(onTheField);
+        QCOMPARE(result, int(mrCancel));
+        QCOMPARE(s.tables(), before);
+    }
 }
 
 void TestFormConfigurazione::portTakesADevicePathWhole_data()
@@ -331,7 +411,7 @@ void TestFormConfigurazione::portTakesADevicePathWhole_data()
 }
 
 // A stable device name of 90 characters is typed, saved and read back whole,
-// its field's tooltip holding it; typing stops at 255 characters.
+// its field's tooltip holding it.
 void TestFormConfigurazione::portTakesADevicePathWhole()
 {
     QFETCH(bool, olderDatabase);
@@ -354,24 +434,17 @@ void TestFormConfigurazione::portTakesADevicePathWhole()
     const QString port = QStringLiteral("/dev/serial/by-id/usb-Opacimetri_Italiani_VKR900_Convertitore_USB-RS232_"
                                         "A50285B-if00-port0");
     QCOMPARE(port.size(), 90);
-    int maxLength = 0;
     QString toolTip;
-    QString cutAt255;
     visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
         QComboBox* opacimeter = control<QComboBox>(form, "CBPORTAGAS");
         typeInto(opacimeter, port);
-        maxLength = opacimeter->lineEdit()->maxLength();
         toolTip = opacimeter->lineEdit()->toolTip();
-        QComboBox* counter = control<QComboBox>(form, "CBPORTARPM");
-        typeInto(counter, QString(256, QLatin1Char('x')));
-        cutAt255 = counter->currentText();
-        typeInto(counter, QStringLiteral("/dev/ttyUSB1"));
+        typeInto(control<QComboBox>(form, "CBPORTARPM"), QStringLiteral("/dev/ttyUSB1"));
         clickButton(form, "OKBTN");
     });
-    QCOMPARE(maxLength, 255);
     QCOMPARE(toolTip, port);
-    QCOMPARE(cutAt255, QString(255, QLatin1Char('x')));
     QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), port);
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'RPM'").toString(), "/dev/ttyUSB1");
     QString loaded;
     visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
         loaded = control<QComboBox>(form, "CBPORTAGAS")->currentText();
@@ -417,6 +490,40 @@ void TestFormConfigurazione::portLongerThanTheColumnIsRefusedAtConfirm()
     QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'RPM'").toString(), "/dev/ttyS10");
 }
 
+void TestFormConfigurazione::portFromTheDatabaseAtItsLimit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("255") << 255 << true;
+    QTest::newRow("256") << 256 << false;
+}
+
+// The limit of a port holds for one from the database too.
+void TestFormConfigurazione::portFromTheDatabaseAtItsLimit()
+{
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    ConfigStation s;
+    const QString port = QStringLiteral("/dev/") + QString(length - 5, QLatin1Char('p'));
+    s.sql("UPDATE Apparecchiature SET PORTA = ? WHERE TIPOFILE = 'OPA'", {port});
+    s.sql("UPDATE Apparecchiature SET MARCA = 'Nuova' WHERE TIPOFILE = 'RPM'");
+    s.dm.APPARECCHIATURE->first();
+    const int result = visitConfiguration(s, [](TFORMCONFIGURAZIONE& form) {
+        typeInto(control<QLineEdit>(form, "MARCARPM"), "Cambiata");
+        clickButton(form, "OKBTN");
+        QCoreApplication::processEvents();
+        if (form.modalResult() == mrNone)
+            clickButton(form, "ANNULLABTN");
+    });
+    QCOMPARE(result, int(taken ? mrOk : mrCancel));
+    QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), port);
+    QCOMPARE(s.sql("SELECT MARCA FROM Apparecchiature WHERE TIPOFILE = 'RPM'").toString(),
+             taken ? "Cambiata" : "Nuova");
+    QCOMPARE(s.boxes.size(), taken ? 0 : 1);
+    if (!taken)
+        QCOMPARE(s.boxes[0].text, "Porta Seriale dell'Opacimetro troppo lunga: al massimo 255 caratteri");
+}
+
 void TestFormConfigurazione::longerStoredTextIsKeptWhole()
 {
     ConfigStation s;
@@ -425,11 +532,17 @@ void TestFormConfigurazione::longerStoredTextIsKeptWhole()
     s.sql("UPDATE Configurazione SET RAGIONESOCIALE = ?", {longName});
     s.sql("UPDATE Apparecchiature SET PORTA = ? WHERE TIPOFILE = 'OPA'", {longPort});
     s.dm.CONFIGURAZIONE->first();
-    visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
+    const int result = visitConfiguration(s, [&](TFORMCONFIGURAZIONE& form) {
         QCOMPARE(control<QLineEdit>(form, "EDRAGIONESOCIALE")->text(), longName);
         QCOMPARE(control<QComboBox>(form, "CBPORTAGAS")->currentText(), longPort);
+        clickButton(form, "LbButton1");
+        typeInto(control<QLineEdit>(form, "EDCITTA"), "Torino");
         clickButton(form, "OKBTN");
     });
+    // Saved, not refused: what the tables held is no typing over its column.
+    QCOMPARE(result, int(mrOk));
+    QVERIFY(s.boxes.isEmpty());
+    QCOMPARE(s.sql("SELECT CITTA FROM Configurazione").toString(), "Torino");
     QCOMPARE(s.sql("SELECT RAGIONESOCIALE FROM Configurazione").toString(), longName);
     QCOMPARE(s.sql("SELECT PORTA FROM Apparecchiature WHERE TIPOFILE = 'OPA'").toString(), longPort);
 }
