@@ -164,7 +164,7 @@ bool fits(const QWidget* w, int margin)
 
 void TestScreenLayout::initTestCase()
 {
-    m_shots = QDir::current().absoluteFilePath(QStringLiteral("layout-screens"));
+    m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/layout-screens");
     QDir().mkpath(m_shots);
 }
 
@@ -456,7 +456,7 @@ void TestScreenLayout::brandLogosLoad()
 
 void TestScreenLayout::backgroundPicturesAreDarkInTheBrandsColours()
 {
-    const QString folder = QString::fromLocal8Bit(qgetenv("KESTROVA_SOURCE_DIR")) + "/forms/pictures/";
+    const QString folder = sourceRoot() + "/forms/pictures/";
     for (const bool alternate : {false, true}) {
         const QImage picture(folder + (alternate ? "SFONDOA.BMP" : "SFONDO.BMP"));
         QVERIFY(!picture.isNull());

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+// A program that links the widgets' fixtures gets a QApplication on the
+// offscreen platform; one that stands on the widget-free fixtures alone gets
+// a QCoreApplication and loads no Qt Widgets.
+#ifdef KESTROVA_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef KESTROVA_TEST_WIDGETS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KESTROVA_SOURCE_DIR
-    if (qEnvironmentVariableIsEmpty("KESTROVA_SOURCE_DIR"))
-        qputenv("KESTROVA_SOURCE_DIR", KESTROVA_SOURCE_DIR);
 #endif
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

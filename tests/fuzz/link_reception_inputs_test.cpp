@@ -1,4 +1,5 @@
 #include "LinkReceptionFuzz.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kFuzzDir = QStringLiteral(KESTROVA_SOURCE_DIR "/fuzz");
+const QString kFuzzDir = sourceRoot() + QStringLiteral("/fuzz");
 
 QStringList inputsIn(const QString& folder)
 {

@@ -1,6 +1,7 @@
 #include "DatiAmbientali.h"
 
 #include "Cp1252.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ namespace {
 
 QString fixtures()
 {
-    const QString source = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + "/tests/station/fixtures";
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/fixtures";
+    return sourceRoot() + "/tests/station/fixtures";
 }
 
 QByteArray crlf(QByteArray text)

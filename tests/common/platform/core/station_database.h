@@ -1,12 +1,12 @@
 #pragma once
 
+#include "SourceTree.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 
-// The source tree (KESTROVA_SOURCE_DIR, else where this file was compiled).
-QString sourceRoot();
-// The installation's schema, from the source tree (KESTROVA_SOURCE_DIR).
+// The installation's schema, from the source tree.
 QString stationSchemaPath();
 
 // Creates folder/DATABASX/kestrova.db with the empty tables of the schema, as

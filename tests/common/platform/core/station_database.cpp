@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,15 +53,6 @@ QVariant run(const QSqlDatabase& db, const QString& sql, const QVariantList& val
 }
 
 } // namespace
-
-QString sourceRoot()
-{
-    const QString root = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
-    if (!root.isEmpty())
-        return root;
-    // Run by hand: the tree this file was compiled from.
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QLatin1String("/../..")).absolutePath();
-}
 
 QString stationSchemaPath()
 {
