@@ -207,9 +207,12 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     const auto connected = qScopeGuard([this] { enterPhase(Phase::Ready); });
     repaint();
     ui->StartStopOPA->setEnabled(false);
+    // The activation's outcome, in one line.
+    const auto outcome = [](const char* what) { qCInfo(lcTest) << "connection:" << what; };
     if (!locateInstrument("OPA")) {
+        outcome("no opacimeter configured");
         showMessage(QStringLiteral("Nessun Opacimetro configurato"), this);
-        requestStop(QStringLiteral("no opacimeter configured"));
+        requestStop();
         return;
     }
 
@@ -219,8 +222,9 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     if (opacimeter) {
         readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
     } else {
+        outcome("opacimeter not connected");
         showMessage(linkError(*CONNECTOPA), this);
-        requestStop(QStringLiteral("opacimeter not connected"));
+        requestStop();
     }
 
     bool counter = false;
@@ -230,6 +234,7 @@ void TFORMDISPLAYGASAUTO::FormActivate()
             setSpeedSource(measuredSpeedSource());
         if (!contagiriinterno) {
             if (!locateInstrument("RPM")) {
+                outcome("opacimeter connected, no counter configured");
                 showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
                 return;
             }
@@ -245,6 +250,12 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         // Start only once the battery is read: a Start pressed during that
         // exchange would run the whole test inside this activation.
         LEGGISTATOOPACIMETRO();
+        if (contagiriinterno)
+            outcome("opacimeter connected, the engine speed from the opacimeter");
+        else if (counter)
+            outcome("opacimeter and counter connected");
+        else
+            outcome("opacimeter connected, counter not connected: the engine speed typed");
         ui->StartStopOPA->setEnabled(true);
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START o F5 per iniziare"));
     } else {

@@ -149,10 +149,9 @@ public:
     void StartStopOPAClick();
     // True when bit n (1 = the lowest) and the top bit of status are both set.
     static bool BITATTIVO(quint8 status, quint8 n);
-    // One acceleration (FormDisplayGasAutoMeasure.cpp), with its result as a
-    // number: accelerationResult() of its end. The sequence itself takes the
-    // end, which also tells a stored pair from a stop. After a stop or a
-    // failed exchange inizioprovaopa is false.
+    // One acceleration (FormDisplayGasAutoMeasure.cpp). The sequence measures
+    // again on 1 while the test runs. After a stop or a failed exchange
+    // inizioprovaopa is false.
     // F_D follows the measured engine speed. 0: the pair was stored, or an
     // exchange failed; 1: not valid, or stopped before it was ("Accelerata
     // non valida."), nothing stored.
@@ -340,6 +339,8 @@ private:
     // cleaning run until it fails; the mean of the run's last verdict step.
     bool m_cleaningRun = false;
     double m_runMean = 0;
+    // How the last measurement ended: only a stored pair is judged.
+    AccelerationEnd m_accelerationEnd = AccelerationEnd::Stopped;
 };
 
 // Creates the test screen without an owner, sets its inputs, shows it modally

@@ -122,12 +122,15 @@ void TFORMDISPLAYGASAUTO::confirmPeak()
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
 {
-    return accelerationResult(measureAcceleration(false, contagiriINTERNO), false);
+    m_accelerationEnd = measureAcceleration(false, contagiriINTERNO);
+    // Stopped before it was valid counts as not valid.
+    return m_accelerationEnd == AccelerationEnd::Invalid || m_accelerationEnd == AccelerationEnd::Stopped ? 1 : 0;
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
 {
-    return accelerationResult(measureAcceleration(true, contagiriinterno), true);
+    m_accelerationEnd = measureAcceleration(true, contagiriinterno);
+    return m_accelerationEnd == AccelerationEnd::Invalid ? 1 : 0;
 }
 
 AccelerationEnd TFORMDISPLAYGASAUTO::measureAcceleration(bool typedSpeed, bool opacimeterSpeed)

@@ -310,16 +310,17 @@ void TFORMDISPLAYGASAUTO::accelerations()
         Attendi_ms(1000);
         askOpacimeter("AP");
 
-        AccelerationEnd end = AccelerationEnd::Stopped;
+        int result = 0;
         do {
             idlePhase();
-            end = AccelerationEnd::Stopped;
+            m_accelerationEnd = AccelerationEnd::Stopped;
+            result = 0;
             if (!stopRequested())
-                end = measureAcceleration(speedTyped(), contagiriinterno);
-        } while (end == AccelerationEnd::Invalid && !stopRequested());
+                result = speedTyped() ? DIAGRAMMA_OPA_E() : DIAGRAMMA_OPA_F_D(contagiriinterno);
+        } while (result != 0 && !stopRequested());
 
         // An acceleration stopped or failed before its pair was stored is not judged.
-        if (end == AccelerationEnd::Stored)
+        if (m_accelerationEnd == AccelerationEnd::Stored)
             VERIFICA_ESITO();
     } while (!stopRequested() && !provaopaterminata);
     setStartLook();

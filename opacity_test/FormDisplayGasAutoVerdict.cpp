@@ -71,9 +71,8 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         tastoPremuto.clear();
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
-        const Phase judging = m_phase;
+        // Answered, or stopped: the next step of the test enters its own phase.
         waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); }, waitForOperator);
-        enterPhase(judging);   // answered, or stopped: the step goes on
         ESITONEGATIVO = tastoPremuto == QLatin1String("N");
         if (!tastoPremuto.isEmpty())
             qCInfo(lcTest).noquote() << "operator answered" << tastoPremuto

@@ -12,6 +12,8 @@
 #include "LockstepTimebase.h"
 #include "SimEngine.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -112,6 +114,22 @@ public:
     void when(const QString& prefix, std::function<void()> action, int occurrence = 0, qint64 afterMs = 0)
     {
         m_triggers.push_back({prefix, std::move(action), occurrence, afterMs, 0});
+    }
+
+    // The operator opens the engine-speed list with the mouse and picks item
+    // with the keys; false when the list did not open.
+    bool pickSpeedSource(const QString& item)
+    {
+        auto* combo = control<QComboBox>("comboRPM");
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, combo->mapTo(screen.get(), combo->rect().center()));
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
+            return false;
+        QWidget* list = combo->view();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < combo->findText(item); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 2000);
     }
 
     // The operator types a value into the manual-entry dialog that key opens.

@@ -107,6 +107,7 @@ void TestWholeTestStory::officialTestToItsHandOver()
     QCOMPARE(log.messages("kestrova.test"), QStringList({
         "test screen opened for booking 12345678, plate AB123CD: k 2.5 1/m, oil above 80 °C",
         "phase: connecting",
+        "connection: opacimeter and counter connected",
         "phase: ready",
         "test started: target engine speed 3500 rpm",
         "phase: status poll",
