@@ -288,6 +288,10 @@ private:
     void showPeaks(double opacity, int rpm);
     // The acceleration's pair stored, and shown in the peak panels.
     void storePair(double opacity, int rpm);
+    // The mean of the run's last verdict step into OPACITAMEDIA, and the
+    // highest peak speed of its accelerations into maxPiccoGiri: what the
+    // summary shows and the result carries.
+    void takeRunFigures();
     void setStartLook();
     void setStopLook();
     std::array<LbStaticText*, 8> liveRows() const;   // LbAccelerata1 to LbAccelerata8

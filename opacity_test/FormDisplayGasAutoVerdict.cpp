@@ -84,8 +84,22 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
     case VerdictOutcome::Negative:
         break;
     }
-    if (ESITOPOSITIVO || ESITONEGATIVO)
+    if (ESITOPOSITIVO || ESITONEGATIVO) {
         provaopaterminata = true;
+        // Taken now: a test whose end steps fail shows no summary, and its
+        // result is saved, printed or handed over from the test panel.
+        takeRunFigures();
+    }
+}
+
+void TFORMDISPLAYGASAUTO::takeRunFigures()
+{
+    OPACITAMEDIA = m_runMean;
+    maxPiccoGiri = 0;
+    for (int i = 1; i <= std::clamp(numAccelerate, 0, kMaxAccelerations); ++i) {
+        if (maxPiccoGiri <= valoriopa[i].giri)
+            maxPiccoGiri = int(std::nearbyint(valoriopa[i].giri));
+    }
 }
 
 void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
@@ -103,7 +117,7 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
     };
     const int n = std::clamp(numAccelerate, 0, kMaxAccelerations);
 
-    maxPiccoGiri = 0;
+    takeRunFigures();
     for (int i = 1; i <= kMaxAccelerations; ++i) {
         const Row& row = rows[i - 1];
         const bool shown = i <= n;
@@ -119,11 +133,8 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
             looks::paintFace(*row.value, looks::clGreen, row.value->lightColor(), looks::clWhite);
         else
             looks::paintFace(*row.value, looks::clRed, row.value->lightColor(), looks::clYellow);
-        if (maxPiccoGiri <= pair.giri)
-            maxPiccoGiri = int(std::nearbyint(pair.giri));
     }
 
-    OPACITAMEDIA = m_runMean;
     ui->LBMEDIA->setCaption(FormatFloat(QStringLiteral("#0.00"), OPACITAMEDIA));
     ui->lbmassimopiccogiri->setCaption(FormatFloat(QStringLiteral("#0"), maxPiccoGiri));
     ui->LBTOLIO->setCaption(FormatFloat(QStringLiteral("#0.0"), TEMPERATURAOLIO));

@@ -9,6 +9,7 @@
 #include "Preconditions.h"
 #include "PrivateMounts.h"
 #include "Prompter.h"
+#include "ReportText.h"
 #include "StationState.h"
 #include "Timebase.h"
 #include "station_database.h"
@@ -16,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -180,19 +179,6 @@ public:
 QString fixture()
 {
     return sourceRoot() + QLatin1String("/tests/opacity_test/fixtures/referto_positivo.opa");
-}
-
-QString pdfToText()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(pdfToText(), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
