@@ -412,9 +412,11 @@ void TFORMDISPLAYGASAUTO::STATOBATTERIA(double TBATT)
 
 // ---- engine-speed source and manual values ----
 
-void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
+void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source, const std::optional<QString>& typedValue)
 {
-    if (source != m_speedSource)
+    if (typedValue)
+        qCInfo(lcTest).noquote() << "engine speed: typed" << *typedValue << "rpm";
+    else if (source != m_speedSource)
         qCInfo(lcTest) << "engine speed:" << (source == SpeedSource::Typed ? "typed" : "measured");
     m_speedSource = source;
     const bool typed = source == SpeedSource::Typed;
@@ -422,13 +424,15 @@ void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
     ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
 }
 
-void TFORMDISPLAYGASAUTO::setOilSource(OilSource source)
+void TFORMDISPLAYGASAUTO::setOilSource(OilSource source, const std::optional<QString>& typedValue)
 {
+    if (typedValue)
+        qCInfo(lcTest).noquote() << "oil temperature: typed" << *typedValue << "°C";
     m_oilSource = source;
     ui->PANELTEMPOLIOOPA->setTag(source == OilSource::Typed ? 1 : 0);
 }
 
-bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
+bool TFORMDISPLAYGASAUTO::mayType(TypedValue value) const
 {
     switch (m_phase) {
     case Phase::Connecting:
@@ -440,6 +444,7 @@ bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
     case Phase::IdleHold:
     case Phase::Accelerating:
     case Phase::AskMore:
+        return value == TypedValue::EngineSpeed;
     case Phase::Ending:
     case Phase::EndingOnSummary:
     case Phase::Summary:
@@ -454,8 +459,14 @@ TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() cons
     return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
 }
 
+// Once the accelerations are over, a pick changes nothing: the list shows
+// the source again.
 void TFORMDISPLAYGASAUTO::comboRPMChange()
 {
+    if (!mayType(TypedValue::EngineSpeed)) {
+        ui->comboRPM->setCurrentIndex(speedTyped() ? 1 : 0);
+        return;
+    }
     if (ui->comboRPM->currentIndex() != 0) {
         setSpeedSource(SpeedSource::Typed);
         showCounterLamps(false);
@@ -488,14 +499,18 @@ std::optional<QString> TFORMDISPLAYGASAUTO::askManualValue()
     return dialog.text();
 }
 
+// Once the accelerations are over, the panel stays as it is: a speed typed
+// then would be shown, but the test would take it no more.
 void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
 {
+    if (!mayType(TypedValue::EngineSpeed))
+        return;
     const std::optional<QString> typed = askManualValue();
     if (!typed)
         return;
     // Converted first: a text that is no whole number changes nothing.
     const int giri = StrToInt(*typed);
-    setSpeedSource(SpeedSource::Typed);
+    setSpeedSource(SpeedSource::Typed, typed);
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
@@ -503,17 +518,17 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
 }
 
 // F2 as F1: by the panel on show, not by the phase. On the test panel, once
-// the test has taken its oil temperature, the panel stays as it is: a typed
-// value would be shown and marked, but not the test's.
+// the test has taken its oil temperature, the panel stays as it is: a value
+// typed then would be shown, but the test would take it no more.
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 {
     if (!ui->PANELPROVAOPA->isHidden()) {
-        if (!mayTypeOilTemperature())
+        if (!mayType(TypedValue::OilTemperature))
             return;
         const std::optional<QString> typed = askManualValue();
         if (!typed)
             return;
-        setOilSource(OilSource::Typed);
+        setOilSource(OilSource::Typed, typed);
         ui->PANELTEMPOLIOOPA->setValoreCaption(*typed);
         TEMPOLIO = *typed;
     } else if (!ui->PANELRIEPILOGO->isHidden()) {

@@ -157,13 +157,18 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     OPACITAMEDIA = 0;
     m_runMean = 0;
     maxPiccoGiri = 0;
+    m_topSpeedTyped = false;
+    TEMPERATURAOLIO = 0;
+    m_oilTakenTyped = false;
     numAccelerate = 0;
     m_cleaningRun = false;
     inizioMisura = timebase().localNow();
     fineMisura = QDateTime();
     setStopLook();
-    for (int i = 1; i <= valoriopa.size(); ++i)
+    for (int i = 1; i <= valoriopa.size(); ++i) {
         valoriopa[i] = {};
+        m_pairSpeedTyped[i] = false;
+    }
     resetLiveRows();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inizio procedura di misura..."));
 
@@ -268,6 +273,7 @@ void TFORMDISPLAYGASAUTO::oilTemperatureWait()
         }
         const double oil = VALORE_NUMERICO(TEMPOLIO);
         TEMPERATURAOLIO = oil;
+        m_oilTakenTyped = oilTyped();
         ui->COMPASSTEMPOPA->setValue(oil);
         const double limit = VALORE_NUMERICO(LIMITETOLIO);
         if (limit > oil)

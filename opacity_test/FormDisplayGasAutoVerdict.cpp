@@ -62,6 +62,7 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         m_cleaningRun = false;
         for (int i = 1; i <= kCleaningAccelerations; ++i) {
             valoriopa[i] = {};
+            m_pairSpeedTyped[i] = false;
             LbStaticText* row = liveRows().at(std::size_t(i - 1));
             row->setCaption(QStringLiteral("00,00"));
             looks::paintBlank(*row);
@@ -96,9 +97,12 @@ void TFORMDISPLAYGASAUTO::takeRunFigures()
 {
     OPACITAMEDIA = m_runMean;
     maxPiccoGiri = 0;
+    m_topSpeedTyped = false;
     for (int i = 1; i <= std::clamp(numAccelerate, 0, kMaxAccelerations); ++i) {
-        if (maxPiccoGiri <= valoriopa[i].giri)
+        if (maxPiccoGiri <= valoriopa[i].giri) {
             maxPiccoGiri = int(std::nearbyint(valoriopa[i].giri));
+            m_topSpeedTyped = m_pairSpeedTyped[i];
+        }
     }
 }
 

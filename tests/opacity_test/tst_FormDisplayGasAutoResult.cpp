@@ -187,7 +187,7 @@ class TestFormDisplayGasAutoResult : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void saveWritesTheRunsResult();
-    void typedValuesCarryTheMark();
+    void panelMarksAloneMarkNothing();
     void creaFileOpaSaysWhetherTheFileIsThere();
     void measurementDateIsTheDayTheRunEnded();
     void exitHandsOverAndCloses_data();
@@ -214,7 +214,9 @@ void TestFormDisplayGasAutoResult::saveWritesTheRunsResult()
     QVERIFY(QDir(r.state.MCTC_DIR_OUT_OPA).isEmpty());
 }
 
-void TestFormDisplayGasAutoResult::typedValuesCarryTheMark()
+// The panels marked as typed, with no run that took a typed value: the file
+// marks nothing (a run that takes typed values is in the whole tests).
+void TestFormDisplayGasAutoResult::panelMarksAloneMarkNothing()
 {
     ResultScreen r;
     REQUIRE_ACTIVE(r);
@@ -222,8 +224,8 @@ void TestFormDisplayGasAutoResult::typedValuesCarryTheMark()
     r.screen->findChild<TNumDisplay*>(QStringLiteral("PANELGIRIMOTOREOPA"))->setTag(1);
     r.screen->findChild<TNumDisplay*>(QStringLiteral("PANELTEMPOLIOOPA"))->setTag(1);
     r.press(Qt::Key_F2);
-    QCOMPARE(r.result("NumGiriMotoreMax"), QStringLiteral("#3300"));
-    QCOMPARE(r.result("TempOlioMotore"), QStringLiteral("#85.3"));
+    QCOMPARE(r.result("NumGiriMotoreMax"), QStringLiteral("3300"));
+    QCOMPARE(r.result("TempOlioMotore"), QStringLiteral("85.3"));
 }
 
 void TestFormDisplayGasAutoResult::creaFileOpaSaysWhetherTheFileIsThere()
