@@ -55,6 +55,7 @@ private Q_SLOTS:
     void speedTypedWhileTheIdleSpeedIsAsked();
     void readingsWithLeadingZeros();
     void oilTypedWhileTheDeviceIsAsked();
+    void oilTypedAfterTheOilWaitIsNotTaken_data();
     void oilTypedAfterTheOilWaitIsNotTaken();
     void speedLeftAloneOnceTheAccelerationsAreOver_data();
     void speedLeftAloneOnceTheAccelerationsAreOver();
@@ -320,22 +321,38 @@ void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
     QCOMPARE(t.station.messages, QStringList());
 }
 
-// F2 and 90 during an acceleration: the test took its oil temperature in its
-// wait, and the panel, the summary and the file keep that one, unmarked.
+void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken_data()
+{
+    // F2 pressed 200 ms after the occurrence-th showing of the text.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("occurrence");
+    QTest::newRow("autozero") << "Non inserire la sonda" << 1;
+    QTest::newRow("idle hold") << "Mantenere il minino per 3 s" << 2;
+    QTest::newRow("acceleration") << "Accelerare oltre 3200 giri" << 2;
+}
+
+// F2 and 90 once the oil wait is over: the test took its oil temperature in
+// its wait, and the panel, the summary and the file keep that one, unmarked.
 void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
 {
+    QFETCH(QString, shown);
+    QFETCH(int, occurrence);
     WholeTestStation t;
     if (!t.ready())
         QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.station.state.EXE_DIR = t.station.station.programDir();
     t.setPeaks({2.0, 2.5, 2.4});
-    t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&] { t.typeManually(Qt::Key_F2, QStringLiteral("90")); },
-           2, 200);
+    bool pressed = false;
+    t.when(shown, [&] {
+        pressed = true;
+        t.typeManually(Qt::Key_F2, QStringLiteral("90"));
+    }, occurrence, 200);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
     QVERIFY(!t.gaveUp);
+    QVERIFY(pressed);
     QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
     auto* oil = t.control<TNumDisplay>("PANELTEMPOLIOOPA");
     QCOMPARE(oil->valoreCaption(), QStringLiteral("85.3"));

@@ -63,12 +63,33 @@ void stopWhen(WholeTestStation& t, const QString& prefix, int occurrence = 1, qi
 }
 
 // A cleaning run that passes (2.00, 2.50, 2.40), whose end steps' "ST" is
-// not answered.
+// not answered until answerEndSteps.
 void passWithSilentEndSteps(WholeTestStation& t)
 {
     t.setPeaks({2.0, 2.5, 2.4});
     // The first "ST" after the third acceleration's "AP" confirms its peak; the second is the end steps'.
     WholeTestStation::silentFrom(t.station.opa, 3, "ST", 2);
+}
+
+void answerEndSteps(WholeTestStation& t)
+{
+    t.station.opa.setScript({});
+}
+
+// After an earlier test's failed end steps, Start runs a whole test to its
+// verdict: the cleaning run's peaks repeat the last, 2.40.
+void checkAGoodTestRuns(WholeTestStation& t)
+{
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    const int shown = t.lines.count(QStringLiteral("Inizio procedura di misura..."));
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), shown + 1);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("LBMEDIA"), QStringLiteral("2.40"));
+    QCOMPARE(t.screen->numAccelerate, 3);
+    QCOMPARE(t.station.messages.size(), 1);
 }
 
 } // namespace
@@ -91,6 +112,9 @@ private Q_SLOTS:
     void statusWithoutByte_data();
     void statusWithoutByte();
     void startOnTheSummaryIsIgnored();
+    void stopDuringTheEndStepsStartsNothingUntilTheyAreOver();
+    void stopDuringTheEndStepsThenTheirFailure();
+    void repeatDuringTheEndStepsThenTheirFailure();
     void startAfterAFailedEndIsIgnored_data();
     void startAfterAFailedEndIsIgnored();
     void printAndExitWaitForTheConnection();
@@ -422,6 +446,87 @@ void TestWholeTestStops::startOnTheSummaryIsIgnored()
     QCOMPARE(t.screen->valoriopa[2].opacita, 2.5);
     QCOMPARE(t.caption("ACCELERATA3"), QStringLiteral("2.40"));
     QCOMPARE(t.screen->numAccelerate, 3);
+}
+
+// Stop while the end steps' "ST" waits: the summary, and "[F1]Ripeti" leaves
+// the end steps running; F5 then starts nothing inside them. The opacimeter
+// hears only the end steps from there: "ST" again, then "SB".
+void TestWholeTestStops::stopDuringTheEndStepsStartsNothingUntilTheyAreOver()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    passWithSilentEndSteps(t);
+    bool summaryOnStop = false;
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] {
+        t.press(Qt::Key_F5);   // Stop
+        summaryOnStop = !t.control<QWidget>("PANELRIEPILOGO")->isHidden();
+        t.press(Qt::Key_F1);   // "[F1]Ripeti"
+        t.press(Qt::Key_F5);
+        answerEndSteps(t);   // the "ST" written again is answered
+    }, 1, 500);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(summaryOnStop);
+    // After the third acceleration's last "VA".
+    const QByteArrayList heard = commandsOf(t.station.opa);
+    QCOMPARE(heard.mid(heard.lastIndexOf("VA") + 1), QByteArrayList({"ST", "ST", "SB"}));
+    QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
+    QCOMPARE(t.station.messages, QStringList());
+    // The end steps, over, show the summary again.
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(startLook(t));
+}
+
+// Stop while the end steps' "ST" waits, and the "ST" then fails: the summary
+// stays, "[F1]Ripeti" leaves it, and Start runs a good test.
+void TestWholeTestStops::stopDuringTheEndStepsThenTheirFailure()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    passWithSilentEndSteps(t);
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] { t.press(Qt::Key_F5); }, 1, 500);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+
+    t.press(Qt::Key_F1);   // "[F1]Ripeti"
+    answerEndSteps(t);
+
+    CHECKED(checkAGoodTestRuns(t));
+}
+
+// Stop and "[F1]Ripeti" while the end steps' "ST" waits, and the "ST" then
+// fails: the test panel, and Start runs a good test.
+void TestWholeTestStops::repeatDuringTheEndStepsThenTheirFailure()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    passWithSilentEndSteps(t);
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] {
+        t.press(Qt::Key_F5);
+        t.press(Qt::Key_F1);
+    }, 1, 500);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
+    QVERIFY(t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QVERIFY(!t.screen->provaopaterminata);
+
+    answerEndSteps(t);
+
+    CHECKED(checkAGoodTestRuns(t));
 }
 
 void TestWholeTestStops::startAfterAFailedEndIsIgnored_data()
