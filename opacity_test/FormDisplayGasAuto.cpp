@@ -207,9 +207,12 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     const auto connected = qScopeGuard([this] { enterPhase(Phase::Ready); });
     repaint();
     ui->StartStopOPA->setEnabled(false);
+    // The activation's outcome, in one line.
+    const auto outcome = [](const char* what) { qCInfo(lcTest) << "connection:" << what; };
     if (!locateInstrument("OPA")) {
+        outcome("no opacimeter configured");
         showMessage(QStringLiteral("Nessun Opacimetro configurato"), this);
-        requestStop(QStringLiteral("no opacimeter configured"));
+        requestStop();
         return;
     }
 
@@ -219,8 +222,9 @@ void TFORMDISPLAYGASAUTO::FormActivate()
     if (opacimeter) {
         readIdentity(*CONNECTOPA, DATIOPACIMENTRO, false);
     } else {
+        outcome("opacimeter not connected");
         showMessage(linkError(*CONNECTOPA), this);
-        requestStop(QStringLiteral("opacimeter not connected"));
+        requestStop();
     }
 
     bool counter = false;
@@ -230,6 +234,7 @@ void TFORMDISPLAYGASAUTO::FormActivate()
             setSpeedSource(measuredSpeedSource());
         if (!contagiriinterno) {
             if (!locateInstrument("RPM")) {
+                outcome("opacimeter connected, no counter configured");
                 showMessage(QStringLiteral("Nessun Contagiri configurato"), this);
                 return;
             }
@@ -245,6 +250,12 @@ void TFORMDISPLAYGASAUTO::FormActivate()
         // Start only once the battery is read: a Start pressed during that
         // exchange would run the whole test inside this activation.
         LEGGISTATOOPACIMETRO();
+        if (contagiriinterno)
+            outcome("opacimeter connected, the engine speed from the opacimeter");
+        else if (counter)
+            outcome("opacimeter and counter connected");
+        else
+            outcome("opacimeter connected, counter not connected: the engine speed typed");
         ui->StartStopOPA->setEnabled(true);
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Premere START o F5 per iniziare"));
     } else {
@@ -401,9 +412,11 @@ void TFORMDISPLAYGASAUTO::STATOBATTERIA(double TBATT)
 
 // ---- engine-speed source and manual values ----
 
-void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
+void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source, const std::optional<QString>& typedValue)
 {
-    if (source != m_speedSource)
+    if (typedValue)
+        qCInfo(lcTest).noquote() << "engine speed: typed" << *typedValue << "rpm";
+    else if (source != m_speedSource)
         qCInfo(lcTest) << "engine speed:" << (source == SpeedSource::Typed ? "typed" : "measured");
     m_speedSource = source;
     const bool typed = source == SpeedSource::Typed;
@@ -411,13 +424,15 @@ void TFORMDISPLAYGASAUTO::setSpeedSource(SpeedSource source)
     ui->comboRPM->setCurrentIndex(typed ? 1 : 0);
 }
 
-void TFORMDISPLAYGASAUTO::setOilSource(OilSource source)
+void TFORMDISPLAYGASAUTO::setOilSource(OilSource source, const std::optional<QString>& typedValue)
 {
+    if (typedValue)
+        qCInfo(lcTest).noquote() << "oil temperature: typed" << *typedValue << "°C";
     m_oilSource = source;
     ui->PANELTEMPOLIOOPA->setTag(source == OilSource::Typed ? 1 : 0);
 }
 
-bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
+bool TFORMDISPLAYGASAUTO::mayType(TypedValue value) const
 {
     switch (m_phase) {
     case Phase::Connecting:
@@ -429,6 +444,7 @@ bool TFORMDISPLAYGASAUTO::mayTypeOilTemperature() const
     case Phase::IdleHold:
     case Phase::Accelerating:
     case Phase::AskMore:
+        return value == TypedValue::EngineSpeed;
     case Phase::Ending:
     case Phase::EndingOnSummary:
     case Phase::Summary:
@@ -443,8 +459,14 @@ TFORMDISPLAYGASAUTO::SpeedSource TFORMDISPLAYGASAUTO::measuredSpeedSource() cons
     return contagiriinterno ? SpeedSource::Opacimeter : SpeedSource::Counter;
 }
 
+// Once the accelerations are over, a pick changes nothing: the list shows
+// the source again.
 void TFORMDISPLAYGASAUTO::comboRPMChange()
 {
+    if (!mayType(TypedValue::EngineSpeed)) {
+        ui->comboRPM->setCurrentIndex(speedTyped() ? 1 : 0);
+        return;
+    }
     if (ui->comboRPM->currentIndex() != 0) {
         setSpeedSource(SpeedSource::Typed);
         showCounterLamps(false);
@@ -477,14 +499,18 @@ std::optional<QString> TFORMDISPLAYGASAUTO::askManualValue()
     return dialog.text();
 }
 
+// Once the accelerations are over, the panel stays as it is: a speed typed
+// then would be shown, but the test would take it no more.
 void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
 {
+    if (!mayType(TypedValue::EngineSpeed))
+        return;
     const std::optional<QString> typed = askManualValue();
     if (!typed)
         return;
     // Converted first: a text that is no whole number changes nothing.
     const int giri = StrToInt(*typed);
-    setSpeedSource(SpeedSource::Typed);
+    setSpeedSource(SpeedSource::Typed, typed);
     ui->PANELGIRIMOTOREOPA->setValoreCaption(*typed);
     girimanuali = giri;
     NUMGIRI = *typed;
@@ -492,17 +518,17 @@ void TFORMDISPLAYGASAUTO::PANELGIRIMOTOREOPAVALOREDblClick()
 }
 
 // F2 as F1: by the panel on show, not by the phase. On the test panel, once
-// the test has taken its oil temperature, the panel stays as it is: a typed
-// value would be shown and marked, but not the test's.
+// the test has taken its oil temperature, the panel stays as it is: a value
+// typed then would be shown, but the test would take it no more.
 void TFORMDISPLAYGASAUTO::PANELTEMPOLIOOPAVALOREDblClick()
 {
     if (!ui->PANELPROVAOPA->isHidden()) {
-        if (!mayTypeOilTemperature())
+        if (!mayType(TypedValue::OilTemperature))
             return;
         const std::optional<QString> typed = askManualValue();
         if (!typed)
             return;
-        setOilSource(OilSource::Typed);
+        setOilSource(OilSource::Typed, typed);
         ui->PANELTEMPOLIOOPA->setValoreCaption(*typed);
         TEMPOLIO = *typed;
     } else if (!ui->PANELRIEPILOGO->isHidden()) {

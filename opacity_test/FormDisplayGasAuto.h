@@ -149,10 +149,9 @@ public:
     void StartStopOPAClick();
     // True when bit n (1 = the lowest) and the top bit of status are both set.
     static bool BITATTIVO(quint8 status, quint8 n);
-    // One acceleration (FormDisplayGasAutoMeasure.cpp), with its result as a
-    // number: accelerationResult() of its end. The sequence itself takes the
-    // end, which also tells a stored pair from a stop. After a stop or a
-    // failed exchange inizioprovaopa is false.
+    // One acceleration (FormDisplayGasAutoMeasure.cpp). The sequence measures
+    // again on 1 while the test runs. After a stop or a failed exchange
+    // inizioprovaopa is false.
     // F_D follows the measured engine speed. 0: the pair was stored, or an
     // exchange failed; 1: not valid, or stopped before it was ("Accelerata
     // non valida."), nothing stored.
@@ -238,14 +237,19 @@ private:
     // The pause of a wait on the operator: events are processed meanwhile.
     static void waitForOperator();
 
-    void setSpeedSource(SpeedSource source);
+    // The source mirrored into the panel's Tag and the list. A value typed is
+    // logged with the value, any other change of source as the change.
+    void setSpeedSource(SpeedSource source, const std::optional<QString>& typedValue = std::nullopt);
     SpeedSource measuredSpeedSource() const;
     bool speedTyped() const { return m_speedSource == SpeedSource::Typed; }
-    void setOilSource(OilSource source);
+    void setOilSource(OilSource source, const std::optional<QString>& typedValue = std::nullopt);
     bool oilTyped() const { return m_oilSource == OilSource::Typed; }
-    // The test takes its oil temperature in its oil wait: a typed one counts
-    // until then, and on the test panel of a screen with no test past it.
-    bool mayTypeOilTemperature() const;
+    // Whether a value may be typed now, or the engine speed's source changed:
+    // only while the test may still take it. It takes its oil temperature in
+    // its oil wait, the engine speed until its accelerations are over; a
+    // screen with no test past those counts as before them.
+    enum class TypedValue { OilTemperature, EngineSpeed };
+    bool mayType(TypedValue value) const;
 
     // Steps of the sequence; a failed request of the sequence itself throws
     // TestAborted after showing the link's error, one inside an acceleration
@@ -287,8 +291,13 @@ private:
     double showOpacity();
     void showSpeedBand(SpeedBand band);
     void showPeaks(double opacity, int rpm);
-    // The acceleration's pair stored, and shown in the peak panels.
-    void storePair(double opacity, int rpm);
+    // The acceleration's pair stored, with whether its speed was typed, and
+    // shown in the peak panels.
+    void storePair(double opacity, int rpm, bool speedTyped);
+    // The mean of the run's last verdict step into OPACITAMEDIA, and the
+    // highest peak speed of its accelerations into maxPiccoGiri, with whether
+    // that one was typed: what the summary shows and the result carries.
+    void takeRunFigures();
     void setStartLook();
     void setStopLook();
     std::array<LbStaticText*, 8> liveRows() const;   // LbAccelerata1 to LbAccelerata8
@@ -340,6 +349,14 @@ private:
     // cleaning run until it fails; the mean of the run's last verdict step.
     bool m_cleaningRun = false;
     double m_runMean = 0;
+    // How the last measurement ended: only a stored pair is judged.
+    AccelerationEnd m_accelerationEnd = AccelerationEnd::Stopped;
+    // What the result file marks as typed, each reset at Start: the speed
+    // stored with each acceleration, and so the highest one; the oil
+    // temperature the oil wait took.
+    OneBased<bool, 8> m_pairSpeedTyped;
+    bool m_topSpeedTyped = false;
+    bool m_oilTakenTyped = false;
 };
 
 // Creates the test screen without an owner, sets its inputs, shows it modally

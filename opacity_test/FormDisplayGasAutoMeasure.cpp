@@ -85,13 +85,15 @@ void TFORMDISPLAYGASAUTO::showPeaks(double opacity, int rpm)
     ui->PANELPICCOGIRI->setValoreCaption(FormatFloat(QStringLiteral("#0"), rpm));
 }
 
-void TFORMDISPLAYGASAUTO::storePair(double opacity, int rpm)
+void TFORMDISPLAYGASAUTO::storePair(double opacity, int rpm, bool speedTyped)
 {
     valoriopa[numAccelerate] = {opacity, double(rpm)};
-    qCInfo(lcTest).noquote() << QStringLiteral("acceleration %1 stored: peak %2 1/m at %3 rpm")
+    m_pairSpeedTyped[numAccelerate] = speedTyped;
+    qCInfo(lcTest).noquote() << QStringLiteral("acceleration %1 stored: peak %2 1/m at %3 rpm%4")
                                     .arg(numAccelerate)
                                     .arg(FormatFloat(QStringLiteral("#0.00"), opacity))
-                                    .arg(rpm);
+                                    .arg(rpm)
+                                    .arg(speedTyped ? QStringLiteral(" (typed)") : QString());
     showPeaks(opacity, rpm);
 }
 
@@ -122,12 +124,15 @@ void TFORMDISPLAYGASAUTO::confirmPeak()
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_F_D(bool contagiriINTERNO)
 {
-    return accelerationResult(measureAcceleration(false, contagiriINTERNO), false);
+    m_accelerationEnd = measureAcceleration(false, contagiriINTERNO);
+    // Stopped before it was valid counts as not valid.
+    return m_accelerationEnd == AccelerationEnd::Invalid || m_accelerationEnd == AccelerationEnd::Stopped ? 1 : 0;
 }
 
 int TFORMDISPLAYGASAUTO::DIAGRAMMA_OPA_E()
 {
-    return accelerationResult(measureAcceleration(true, contagiriinterno), true);
+    m_accelerationEnd = measureAcceleration(true, contagiriinterno);
+    return m_accelerationEnd == AccelerationEnd::Invalid ? 1 : 0;
 }
 
 AccelerationEnd TFORMDISPLAYGASAUTO::measureAcceleration(bool typedSpeed, bool opacimeterSpeed)
@@ -154,15 +159,20 @@ AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
     const bool truck = veicoloinesame.CATEGORIA == QLatin1String("AUTOCARRO");
 
     AccelerationOutcome outcome = AccelerationOutcome::Pending;
+    bool peakTyped = false;   // the peak speed is one the operator typed
     do {
         if (!opacimeterSpeed)
             VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
         askInMeasurement("VA");
-        if (opacimeterSpeed && !speedTyped())
+        // A speed typed meanwhile stands in for the opacimeter's.
+        const bool typedReading = opacimeterSpeed && speedTyped();
+        if (opacimeterSpeed && !typedReading)
             NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
         const int rpm = engineSpeed();
         showEngineSpeed(rpm);
         const double opacity = showOpacity();
+        if (rpm > check.peakRpm())
+            peakTyped = typedReading;
         // A truck whose speed the opacimeter gives, or the operator types, counts by its smoke.
         const bool smokeCounts = truck && (opacimeterSpeed || speedTyped());
         outcome = check.feed(timebase().nowMs(), rpm, opacity, smokeCounts);
@@ -190,7 +200,7 @@ AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
     }
     confirmPeak();
     askInMeasurement("VA");
-    storePair(check.peakOpacity(), check.peakRpm());
+    storePair(check.peakOpacity(), check.peakRpm(), peakTyped);
     paintLiveRow(check.peakOpacity());
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Portare il motore al minimo dei giri."));
     return AccelerationEnd::Stored;
@@ -252,7 +262,7 @@ AccelerationEnd TFORMDISPLAYGASAUTO::typedAcceleration()
     if (girimanuali < threshold)
         return AccelerationEnd::Stopped;   // stopped before a speed was typed: nothing stored
 
-    storePair(check.peakOpacity(), girimanuali);
+    storePair(check.peakOpacity(), girimanuali, true);
     if (speedTyped()) {
         ui->PANELGIRIMOTOREOPA->setValoreCaption(QStringLiteral("0"));
         NUMGIRI = QStringLiteral("0");

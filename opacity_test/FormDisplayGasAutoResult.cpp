@@ -1,12 +1,9 @@
 #include "FormDisplayGasAuto.h"
 
-#include "NumDisplay.h"
 #include "Report.h"
 #include "ResultFile.h"
 #include "StationState.h"
 #include "Timebase.h"
-
-#include "ui_FormDisplayGasAuto.h"
 
 OpaResult TFORMDISPLAYGASAUTO::currentResult() const
 {
@@ -16,9 +13,11 @@ OpaResult TFORMDISPLAYGASAUTO::currentResult() const
     r.LIMITEK = LIMITEK;
     r.NumGiriMotoreMinMis = NumGiriMotoreMinMis;
     r.maxPiccoGiri = maxPiccoGiri;
-    r.PANELGIRIMOTOREOPATag = ui->PANELGIRIMOTOREOPA->tag();
+    // Marked as typed when the test took the value from the operator, not
+    // when the panel shows one typed after.
+    r.PANELGIRIMOTOREOPATag = m_topSpeedTyped ? 1 : 0;
     r.TEMPERATURAOLIO = TEMPERATURAOLIO;
-    r.PANELTEMPOLIOOPATag = ui->PANELTEMPOLIOOPA->tag();
+    r.PANELTEMPOLIOOPATag = m_oilTakenTyped ? 1 : 0;
     r.LIMITETOLIO = LIMITETOLIO;
     for (int i = 1; i <= valoriopa.size(); ++i)
         r.valoriopa[std::size_t(i - 1)] = valoriopa[i].opacita;

@@ -157,13 +157,18 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     OPACITAMEDIA = 0;
     m_runMean = 0;
     maxPiccoGiri = 0;
+    m_topSpeedTyped = false;
+    TEMPERATURAOLIO = 0;
+    m_oilTakenTyped = false;
     numAccelerate = 0;
     m_cleaningRun = false;
     inizioMisura = timebase().localNow();
     fineMisura = QDateTime();
     setStopLook();
-    for (int i = 1; i <= valoriopa.size(); ++i)
+    for (int i = 1; i <= valoriopa.size(); ++i) {
         valoriopa[i] = {};
+        m_pairSpeedTyped[i] = false;
+    }
     resetLiveRows();
     VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA, QStringLiteral("Inizio procedura di misura..."));
 
@@ -268,6 +273,7 @@ void TFORMDISPLAYGASAUTO::oilTemperatureWait()
         }
         const double oil = VALORE_NUMERICO(TEMPOLIO);
         TEMPERATURAOLIO = oil;
+        m_oilTakenTyped = oilTyped();
         ui->COMPASSTEMPOPA->setValue(oil);
         const double limit = VALORE_NUMERICO(LIMITETOLIO);
         if (limit > oil)
@@ -310,16 +316,17 @@ void TFORMDISPLAYGASAUTO::accelerations()
         Attendi_ms(1000);
         askOpacimeter("AP");
 
-        AccelerationEnd end = AccelerationEnd::Stopped;
+        int result = 0;
         do {
             idlePhase();
-            end = AccelerationEnd::Stopped;
+            m_accelerationEnd = AccelerationEnd::Stopped;
+            result = 0;
             if (!stopRequested())
-                end = measureAcceleration(speedTyped(), contagiriinterno);
-        } while (end == AccelerationEnd::Invalid && !stopRequested());
+                result = speedTyped() ? DIAGRAMMA_OPA_E() : DIAGRAMMA_OPA_F_D(contagiriinterno);
+        } while (result != 0 && !stopRequested());
 
         // An acceleration stopped or failed before its pair was stored is not judged.
-        if (end == AccelerationEnd::Stored)
+        if (m_accelerationEnd == AccelerationEnd::Stored)
             VERIFICA_ESITO();
     } while (!stopRequested() && !provaopaterminata);
     setStartLook();

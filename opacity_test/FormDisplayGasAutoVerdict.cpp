@@ -62,6 +62,7 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         m_cleaningRun = false;
         for (int i = 1; i <= kCleaningAccelerations; ++i) {
             valoriopa[i] = {};
+            m_pairSpeedTyped[i] = false;
             LbStaticText* row = liveRows().at(std::size_t(i - 1));
             row->setCaption(QStringLiteral("00,00"));
             looks::paintBlank(*row);
@@ -71,9 +72,8 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
         tastoPremuto.clear();
         VISUALIZZA_MESSAGGIO(ui->MESSAGGIOOPERATOREOPA,
                              QStringLiteral("Esito negativo, procedere con ulteriori accelerate (S/N)? "));
-        const Phase judging = m_phase;
+        // Answered, or stopped: the next step of the test enters its own phase.
         waitIn(Phase::AskMore, [this] { return !tastoPremuto.isEmpty(); }, waitForOperator);
-        enterPhase(judging);   // answered, or stopped: the step goes on
         ESITONEGATIVO = tastoPremuto == QLatin1String("N");
         if (!tastoPremuto.isEmpty())
             qCInfo(lcTest).noquote() << "operator answered" << tastoPremuto
@@ -85,8 +85,25 @@ void TFORMDISPLAYGASAUTO::VERIFICA_ESITO()
     case VerdictOutcome::Negative:
         break;
     }
-    if (ESITOPOSITIVO || ESITONEGATIVO)
+    if (ESITOPOSITIVO || ESITONEGATIVO) {
         provaopaterminata = true;
+        // Taken now: a test whose end steps fail shows no summary, and its
+        // result is saved, printed or handed over from the test panel.
+        takeRunFigures();
+    }
+}
+
+void TFORMDISPLAYGASAUTO::takeRunFigures()
+{
+    OPACITAMEDIA = m_runMean;
+    maxPiccoGiri = 0;
+    m_topSpeedTyped = false;
+    for (int i = 1; i <= std::clamp(numAccelerate, 0, kMaxAccelerations); ++i) {
+        if (maxPiccoGiri <= valoriopa[i].giri) {
+            maxPiccoGiri = int(std::nearbyint(valoriopa[i].giri));
+            m_topSpeedTyped = m_pairSpeedTyped[i];
+        }
+    }
 }
 
 void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
@@ -104,7 +121,7 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
     };
     const int n = std::clamp(numAccelerate, 0, kMaxAccelerations);
 
-    maxPiccoGiri = 0;
+    takeRunFigures();
     for (int i = 1; i <= kMaxAccelerations; ++i) {
         const Row& row = rows[i - 1];
         const bool shown = i <= n;
@@ -120,11 +137,8 @@ void TFORMDISPLAYGASAUTO::VISUALIZZA_RIEPILOGO_FINALE()
             looks::paintFace(*row.value, looks::clGreen, row.value->lightColor(), looks::clWhite);
         else
             looks::paintFace(*row.value, looks::clRed, row.value->lightColor(), looks::clYellow);
-        if (maxPiccoGiri <= pair.giri)
-            maxPiccoGiri = int(std::nearbyint(pair.giri));
     }
 
-    OPACITAMEDIA = m_runMean;
     ui->LBMEDIA->setCaption(FormatFloat(QStringLiteral("#0.00"), OPACITAMEDIA));
     ui->lbmassimopiccogiri->setCaption(FormatFloat(QStringLiteral("#0"), maxPiccoGiri));
     ui->LBTOLIO->setCaption(FormatFloat(QStringLiteral("#0.0"), TEMPERATURAOLIO));

@@ -45,9 +45,9 @@ struct OpaResult {
     double LIMITEK = 0;
     int NumGiriMotoreMinMis = 0;
     int maxPiccoGiri = 0;
-    int PANELGIRIMOTOREOPATag = 0;  // non-zero: the engine speed was typed
+    int PANELGIRIMOTOREOPATag = 0;  // non-zero: maxPiccoGiri was typed
     double TEMPERATURAOLIO = 0;
-    int PANELTEMPOLIOOPATag = 0;    // non-zero: the oil temperature was typed
+    int PANELTEMPOLIOOPATag = 0;    // non-zero: TEMPERATURAOLIO was typed
     QString LIMITETOLIO;
     std::array<double, 8> valoriopa{};   // opacity of accelerations 1 to 8
     int numAccelerate = 0;               // only 1 to numAccelerate (at most 8) are written

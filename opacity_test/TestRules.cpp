@@ -119,20 +119,6 @@ AccelerationOutcome AccelerationCheck::feed(qint64 nowMs, int rpm, double opacit
     return invalid ? AccelerationOutcome::Invalid : AccelerationOutcome::Pending;
 }
 
-int accelerationResult(AccelerationEnd end, bool typedSpeed)
-{
-    switch (end) {
-    case AccelerationEnd::Invalid:
-        return 1;
-    case AccelerationEnd::Stopped:
-        return typedSpeed ? 0 : 1;
-    case AccelerationEnd::Stored:
-    case AccelerationEnd::Failed:
-        break;
-    }
-    return 0;
-}
-
 IdleHold::IdleHold(qint64 startMs)
     : m_countFrom(startMs)
 {

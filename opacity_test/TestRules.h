@@ -111,11 +111,6 @@ enum class AccelerationEnd {
     Failed,    // an exchange failed, which stopped the test: nothing more stored
 };
 
-// The numbered result of one acceleration: 1 for one that was not valid, else
-// 0. Followed by the measured speed, one stopped before it was valid counts as
-// not valid; with the typed speed, a stop counts as 0.
-int accelerationResult(AccelerationEnd end, bool typedSpeed);
-
 // ---- the idle hold before each acceleration ----
 
 constexpr int kIdleRpm = 1000;    // the engine idles below this

@@ -8,10 +8,15 @@
 #include "TestScreenStation.h"
 
 #include "FormInserimentoGiri.h"
+#include "IniFile.h"
 #include "LbStaticText.h"
 #include "LockstepTimebase.h"
 #include "SimEngine.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -112,6 +117,22 @@ public:
     void when(const QString& prefix, std::function<void()> action, int occurrence = 0, qint64 afterMs = 0)
     {
         m_triggers.push_back({prefix, std::move(action), occurrence, afterMs, 0});
+    }
+
+    // The operator opens the engine-speed list with the mouse and picks item
+    // with the keys; false when the list did not open.
+    bool pickSpeedSource(const QString& item)
+    {
+        auto* combo = control<QComboBox>("comboRPM");
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, combo->mapTo(screen.get(), combo->rect().center()));
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000))
+            return false;
+        QWidget* list = combo->view();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < combo->findText(item); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 2000);
     }
 
     // The operator types a value into the manual-entry dialog that key opens.
@@ -215,3 +236,42 @@ private:
 
     std::vector<Trigger> m_triggers;
 };
+
+inline const QString kBookingProtocol = QStringLiteral("12345678");
+
+// The station's folders for a booking: the program folder, the input folder
+// holding the booking, the output folder the result goes to.
+struct BookingFolders {
+    explicit BookingFolders(WholeTestStation& t)
+        : program(t.station.station.programDir())
+    {
+        program.mkpath(QStringLiteral("in"));
+        program.mkpath(QStringLiteral("out"));
+        program.mkpath(QStringLiteral("pdf"));
+        TStationState& state = t.station.state;
+        state.PROTOCOLLO = kBookingProtocol;
+        state.EXE_DIR = program.path();
+        state.MCTC_DIR_IN_OPA = program.filePath(QStringLiteral("in"));
+        state.MCTC_DIR_OUT_OPA = program.filePath(QStringLiteral("out"));
+        QFile file(booking());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[DatiLibrettoVeicolo]\r\nTarga=AB123CD\r\n");
+        t.vehicle.PROTOCOLLO = kBookingProtocol;
+    }
+    QString booking() const { return program.filePath(QStringLiteral("in/") + kBookingProtocol + QLatin1String(".ACC")); }
+    QString handedOver() const
+    {
+        return program.filePath(QStringLiteral("out/") + kBookingProtocol + QLatin1String(".opa"));
+    }
+    QString resultFile() const { return program.filePath(QStringLiteral("referto.opa")); }
+    QString pdfFolder() const { return program.filePath(QStringLiteral("pdf")); }
+    QString report() const { return program.filePath(QStringLiteral("pdf/") + kBookingProtocol + QLatin1String(".pdf")); }
+
+    QDir program;
+};
+
+// A key of a result file's section "AnalisiOpacita"; "<missing>" when it has none.
+inline QString resultValue(const QString& file, const char* key)
+{
+    return IniFile(file).value(QStringLiteral("AnalisiOpacita"), QString::fromLatin1(key), QStringLiteral("<missing>"));
+}

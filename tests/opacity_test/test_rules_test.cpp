@@ -217,26 +217,6 @@ TEST(Acceleration, KeepsThePeaksAndTheLastBand)
     EXPECT_DOUBLE_EQ(check.peakOpacity(), 2.4);
 }
 
-// The numbered results of one acceleration, by how it ended.
-TEST(Acceleration, NumberedResultByItsEnd)
-{
-    const struct {
-        AccelerationEnd end;
-        int followed;   // DIAGRAMMA_OPA_F_D
-        int typed;      // DIAGRAMMA_OPA_E
-    } cases[] = {
-        {AccelerationEnd::Stored, 0, 0},
-        {AccelerationEnd::Invalid, 1, 1},
-        {AccelerationEnd::Stopped, 1, 0},
-        {AccelerationEnd::Failed, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.end));
-        EXPECT_EQ(accelerationResult(c.end, false), c.followed);
-        EXPECT_EQ(accelerationResult(c.end, true), c.typed);
-    }
-}
-
 // ---- the idle hold -------------------------------------------------------
 
 struct IdleReading {

@@ -8,6 +8,7 @@
 #include "LbStaticText.h"
 #include "LevelBar.h"
 #include "LibMctcNet.h"
+#include "LogCapture.h"
 #include "MctcNetParse.h"
 #include "NumDisplay.h"
 #include "Preconditions.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void noOpacimeterRow();
     void noCounterRow();
     void internalEngineSpeed();
+    void activationTellsItsOutcome_data();
+    void activationTellsItsOutcome();
     void emptyExpiryInTheAnswers();
     void pickingAutomaticReconnectsTheCounter_data();
     void pickingAutomaticReconnectsTheCounter();
@@ -319,6 +322,52 @@ void TestFormDisplayGasAuto::noCounterRow()
     QCOMPARE(message(*screen), QStringLiteral("Connessione opacimetro in corso..."));
     QCOMPARE(lampsShown(*screen).size(), 4);
     QCOMPARE(commandsOf(s.opa), QByteArrayList({"ID"}));   // no battery reading
+}
+
+void TestFormDisplayGasAuto::activationTellsItsOutcome_data()
+{
+    QTest::addColumn<QStringList>("rows");   // the register's instrument rows
+    QTest::addColumn<bool>("opacimeterSilent");
+    QTest::addColumn<bool>("counterSilent");
+    QTest::addColumn<bool>("opacimeterSpeed");   // contagiriinterno
+    QTest::addColumn<QString>("told");
+    const QStringList both{"OPA", "RPM"};
+    QTest::newRow("no opacimeter row") << QStringList{"RPM"} << false << false << false
+                                       << "connection: no opacimeter configured";
+    QTest::newRow("opacimeter silent") << both << true << false << false << "connection: opacimeter not connected";
+    QTest::newRow("no counter row") << QStringList{"OPA"} << false << false << false
+                                    << "connection: opacimeter connected, no counter configured";
+    QTest::newRow("counter silent") << both << false << true << false
+                                    << "connection: opacimeter connected, counter not connected: the engine speed typed";
+    QTest::newRow("both connected") << both << false << false << false
+                                    << "connection: opacimeter and counter connected";
+    QTest::newRow("the opacimeter's engine speed") << QStringList{"OPA"} << false << false << true
+                                                   << "connection: opacimeter connected, the engine speed from the "
+                                                      "opacimeter";
+}
+
+// With "kestrova.test" at info, the log says in one line how the activation ended.
+void TestFormDisplayGasAuto::activationTellsItsOutcome()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, opacimeterSilent);
+    QFETCH(bool, counterSilent);
+    QFETCH(bool, opacimeterSpeed);
+    QFETCH(QString, told);
+    ScreenStation s;
+    REQUIRE_SIMS(s);
+    for (const QString& kind : rows)
+        s.addRow(kind.toLatin1().constData(), kind == QLatin1String("OPA") ? s.opa.portPath() : s.rpm.portPath());
+    silence(s.opa, opacimeterSilent);
+    silence(s.rpm, counterSilent);
+    auto screen = s.makeScreen();
+    screen->contagiriinterno = opacimeterSpeed;
+    const ScopedLogRules rules(QStringLiteral("kestrova.test.info=true"));
+    const LogCapture log;
+
+    CHECKED(ScreenStation::showAndActivate(*screen));
+
+    QCOMPARE(log.messages("kestrova.test").filter(QStringLiteral("connection:")), QStringList{told});
 }
 
 void TestFormDisplayGasAuto::internalEngineSpeed()

@@ -9,6 +9,7 @@
 #include "Preconditions.h"
 #include "PrivateMounts.h"
 #include "Prompter.h"
+#include "ReportText.h"
 #include "StationState.h"
 #include "Timebase.h"
 #include "station_database.h"
@@ -16,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -182,26 +181,13 @@ QString fixture()
     return sourceRoot() + QLatin1String("/tests/opacity_test/fixtures/referto_positivo.opa");
 }
 
-QString pdfToText()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(pdfToText(), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestFormDisplayGasAutoResult : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void saveWritesTheRunsResult();
-    void typedValuesCarryTheMark();
+    void panelMarksAloneMarkNothing();
     void creaFileOpaSaysWhetherTheFileIsThere();
     void measurementDateIsTheDayTheRunEnded();
     void exitHandsOverAndCloses_data();
@@ -228,7 +214,9 @@ void TestFormDisplayGasAutoResult::saveWritesTheRunsResult()
     QVERIFY(QDir(r.state.MCTC_DIR_OUT_OPA).isEmpty());
 }
 
-void TestFormDisplayGasAutoResult::typedValuesCarryTheMark()
+// The panels marked as typed, with no run that took a typed value: the file
+// marks nothing (a run that takes typed values is in the whole tests).
+void TestFormDisplayGasAutoResult::panelMarksAloneMarkNothing()
 {
     ResultScreen r;
     REQUIRE_ACTIVE(r);
@@ -236,8 +224,8 @@ void TestFormDisplayGasAutoResult::typedValuesCarryTheMark()
     r.screen->findChild<TNumDisplay*>(QStringLiteral("PANELGIRIMOTOREOPA"))->setTag(1);
     r.screen->findChild<TNumDisplay*>(QStringLiteral("PANELTEMPOLIOOPA"))->setTag(1);
     r.press(Qt::Key_F2);
-    QCOMPARE(r.result("NumGiriMotoreMax"), QStringLiteral("#3300"));
-    QCOMPARE(r.result("TempOlioMotore"), QStringLiteral("#85.3"));
+    QCOMPARE(r.result("NumGiriMotoreMax"), QStringLiteral("3300"));
+    QCOMPARE(r.result("TempOlioMotore"), QStringLiteral("85.3"));
 }
 
 void TestFormDisplayGasAutoResult::creaFileOpaSaysWhetherTheFileIsThere()

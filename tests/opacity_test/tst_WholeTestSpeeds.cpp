@@ -7,6 +7,7 @@
 
 #include "IniFile.h"
 #include "LevelBar.h"
+#include "LogCapture.h"
 #include "NumDisplay.h"
 #include "Preconditions.h"
 
@@ -54,7 +55,13 @@ private Q_SLOTS:
     void speedTypedWhileTheIdleSpeedIsAsked();
     void readingsWithLeadingZeros();
     void oilTypedWhileTheDeviceIsAsked();
+    void oilTypedAfterTheOilWaitIsNotTaken_data();
     void oilTypedAfterTheOilWaitIsNotTaken();
+    void speedLeftAloneOnceTheAccelerationsAreOver_data();
+    void speedLeftAloneOnceTheAccelerationsAreOver();
+    void valuesTypedBeforeAStopAreNotMarked();
+    void typedValuesTakenAreMarkedForTheirRunOnly();
+    void speedTypedIntoAMeasuredAccelerationIsMarked();
 };
 
 // A heavy truck whose engine never reaches the threshold: its smoke above the
@@ -314,22 +321,38 @@ void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
     QCOMPARE(t.station.messages, QStringList());
 }
 
-// F2 and 90 during an acceleration: the test took its oil temperature in its
-// wait, and the panel, the summary and the file keep that one, unmarked.
+void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken_data()
+{
+    // F2 pressed 200 ms after the occurrence-th showing of the text.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("occurrence");
+    QTest::newRow("autozero") << "Non inserire la sonda" << 1;
+    QTest::newRow("idle hold") << "Mantenere il minino per 3 s" << 2;
+    QTest::newRow("acceleration") << "Accelerare oltre 3200 giri" << 2;
+}
+
+// F2 and 90 once the oil wait is over: the test took its oil temperature in
+// its wait, and the panel, the summary and the file keep that one, unmarked.
 void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
 {
+    QFETCH(QString, shown);
+    QFETCH(int, occurrence);
     WholeTestStation t;
     if (!t.ready())
         QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
     t.station.state.EXE_DIR = t.station.station.programDir();
     t.setPeaks({2.0, 2.5, 2.4});
-    t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&] { t.typeManually(Qt::Key_F2, QStringLiteral("90")); },
-           2, 200);
+    bool pressed = false;
+    t.when(shown, [&] {
+        pressed = true;
+        t.typeManually(Qt::Key_F2, QStringLiteral("90"));
+    }, occurrence, 200);
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
     QVERIFY(!t.gaveUp);
+    QVERIFY(pressed);
     QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
     auto* oil = t.control<TNumDisplay>("PANELTEMPOLIOOPA");
     QCOMPARE(oil->valoreCaption(), QStringLiteral("85.3"));
@@ -341,6 +364,179 @@ void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
     const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
     QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
              QStringLiteral("85.3"));
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+void TestWholeTestSpeeds::speedLeftAloneOnceTheAccelerationsAreOver_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("end steps") << "end steps";
+    QTest::newRow("summary shown by Stop while the end steps run, then Ripeti") << "summary, Ripeti";
+    QTest::newRow("failed end") << "failed end";
+}
+
+// A cleaning run that passes on the counter's speeds, then the end steps'
+// "ST" goes unanswered for a while. Once the accelerations are over, F1 and
+// 3400, and "MANUALE" picked from the list, change nothing: the speed stays
+// the counter's, the list shows it, and the result is the measured one.
+void TestWholeTestSpeeds::speedLeftAloneOnceTheAccelerationsAreOver()
+{
+    QFETCH(QString, when);
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    const BookingFolders folders(t);
+    t.setPeaks({2.0, 2.5, 2.4});
+    // The first "ST" after the third acceleration's "AP" confirms its peak; the second is the end steps'.
+    WholeTestStation::silentFrom(t.station.opa, 3, "ST", 2);
+    bool picked = false;
+    const auto typeAndPick = [&] {
+        t.typeManually(Qt::Key_F1, QStringLiteral("3400"));
+        picked = t.pickSpeedSource(QStringLiteral("MANUALE"));
+    };
+    const bool failedEnd = when == QLatin1String("failed end");
+    if (!failedEnd) {
+        t.when(QStringLiteral("PROVA TERMINATA"), [&] {
+            if (when == QLatin1String("summary, Ripeti")) {
+                t.press(Qt::Key_F5);   // Stop: the summary
+                t.press(Qt::Key_F1);   // "[F1]Ripeti"
+            }
+            typeAndPick();
+            t.station.opa.setScript({});   // the "ST" written again is answered
+        }, 1, 500);
+    }
+    const ScopedLogRules rules(QStringLiteral("kestrova.test.info=true"));
+    const LogCapture log;
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+    if (failedEnd)
+        typeAndPick();
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(picked);
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->tag(), 0);
+    QCOMPARE(t.control<QComboBox>("comboRPM")->currentText(), QStringLiteral("AUTOMATICO"));
+    QVERIFY(!t.control<QWidget>("TXRPM")->isHidden());
+    QVERIFY(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->valoreCaption() != QLatin1String("3400"));
+    QCOMPARE(t.screen->girimanuali, 0);
+    QVERIFY(t.screen->NUMGIRI != QLatin1String("3400"));
+    QCOMPARE(log.messages("kestrova.test").filter(QStringLiteral("engine speed:")), QStringList());
+    QCOMPARE(t.station.messages.size(), failedEnd ? 1 : 0);
+
+    t.press(Qt::Key_F4);
+
+    QVERIFY(!t.screen->isVisible());
+    QCOMPARE(resultValue(folders.handedOver(), "NumGiriMotoreMax"), QStringLiteral("3300"));
+    QCOMPARE(resultValue(folders.handedOver(), "Esito"), QStringLiteral("R"));
+}
+
+// 70 °C and 3400 rpm typed before Start, and the test stopped while the
+// opacimeter warms up, before it took either: the file marks neither.
+void TestWholeTestSpeeds::valuesTypedBeforeAStopAreNotMarked()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    t.station.state.EXE_DIR = t.station.station.programDir();
+    t.when(QStringLiteral("Riscaldamento in corso... "), [&] { t.press(Qt::Key_F5); }, 1);
+    QVERIFY(t.open());
+    t.typeManually(Qt::Key_F2, QStringLiteral("70"));
+    t.typeManually(Qt::Key_F1, QStringLiteral("3400"));
+    QCOMPARE(t.control<TNumDisplay>("PANELTEMPOLIOOPA")->tag(), 1);
+    QCOMPARE(t.control<TNumDisplay>("PANELGIRIMOTOREOPA")->tag(), 1);
+
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    t.press(Qt::Key_F2);   // "[F2] Salva"
+
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "TempOlioMotore"), QStringLiteral("0.0"));
+    QCOMPARE(resultValue(file, "NumGiriMotoreMax"), QStringLiteral("0"));
+    QCOMPARE(t.caption("LBTOLIO"), QStringLiteral("0.0"));
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+// The oil temperature typed before Start and the counter silent: the test
+// takes 85 °C and each acceleration's speed typed, and the file marks both,
+// as the log tells. The next run, stopped before it took anything and ended
+// with no summary (the opacimeter in stand-by), hands over none of the first
+// run's values or marks.
+void TestWholeTestSpeeds::typedValuesTakenAreMarkedForTheirRunOnly()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    const BookingFolders folders(t);
+    silence(t.station.rpm);
+    t.setPeaks({2.0, 2.5, 2.4});
+    pedalOnlyWhenPressed(t);
+    typeSpeedWhenAsked(t, QStringLiteral("3300"));
+    const ScopedLogRules rules(QStringLiteral("kestrova.test.info=true"));
+    const LogCapture log;
+    QVERIFY(t.open());
+    t.typeManually(Qt::Key_F2, QStringLiteral("85"));
+
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    t.press(Qt::Key_F2);   // "[F2] Salva"
+
+    QCOMPARE(resultValue(folders.resultFile(), "NumGiriMotoreMax"), QStringLiteral("#3300"));
+    QCOMPARE(resultValue(folders.resultFile(), "TempOlioMotore"), QStringLiteral("#85.0"));
+    const QStringList told = log.messages("kestrova.test");
+    QVERIFY(told.contains(QStringLiteral("oil temperature: typed 85 °C")));
+    QCOMPARE(told.filter(QStringLiteral("engine speed: typed 3300 rpm")).size(), 3);
+    QVERIFY(told.contains(QStringLiteral("acceleration 3 stored: peak 2.40 1/m at 3300 rpm (typed)")));
+
+    // Again, stopped while the opacimeter warms up; it is then in stand-by.
+    t.press(Qt::Key_F1);   // "[F1]Ripeti"
+    t.station.opa.followEngine(t.engine, {100, false, 1});
+    t.when(QStringLiteral("Riscaldamento in corso... "), [&] {
+        t.press(Qt::Key_F5);
+        t.station.opa.setAnswer("ST", {QByteArray(1, char(InstrumentSim::StatusStandBy))});
+    }, 1);
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    t.press(Qt::Key_F4);   // "[F4] Uscita"
+
+    QVERIFY(!t.screen->isVisible());
+    QCOMPARE(resultValue(folders.handedOver(), "Esito"), QStringLiteral("I"));
+    QCOMPARE(resultValue(folders.handedOver(), "NumGiriMotoreMax"), QStringLiteral("0"));
+    QCOMPARE(resultValue(folders.handedOver(), "TempOlioMotore"), QStringLiteral("0.0"));
+    QCOMPARE(t.station.messages, QStringList());
+}
+
+// The opacimeter gives the engine speed, and the operator types 3600 while
+// the first acceleration is measured: its peak speed is the one typed, and
+// the file marks it; the other two accelerations' speeds are typed too.
+void TestWholeTestSpeeds::speedTypedIntoAMeasuredAccelerationIsMarked()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    t.station.state.EXE_DIR = t.station.station.programDir();
+    t.vehicle.contagiriinterno = true;
+    t.setPeaks({2.0, 2.5, 2.4});
+    pedalOnlyWhenPressed(t);
+    t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&] {
+        t.engine->pressPedal();
+        t.clock.after(500, [&] { t.typeManually(Qt::Key_F1, QStringLiteral("3600")); });
+    }, 1);
+    typeSpeedWhenAsked(t, QStringLiteral("3300"));
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.screen->valoriopa[1].giri, 3600.0);
+    QCOMPARE(t.screen->valoriopa[2].giri, 3300.0);
+    t.press(Qt::Key_F2);   // "[F2] Salva"
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "NumGiriMotoreMax"), QStringLiteral("#3600"));
     QCOMPARE(t.station.messages, QStringList());
 }
 

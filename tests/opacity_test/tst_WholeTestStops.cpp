@@ -9,6 +9,7 @@
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Preconditions.h"
+#include "ReportText.h"
 
 namespace {
 
@@ -61,6 +62,36 @@ void stopWhen(WholeTestStation& t, const QString& prefix, int occurrence = 1, qi
     t.when(prefix, [&t] { t.press(Qt::Key_F5); }, occurrence, afterMs);
 }
 
+// A cleaning run that passes (2.00, 2.50, 2.40), whose end steps' "ST" is
+// not answered until answerEndSteps.
+void passWithSilentEndSteps(WholeTestStation& t)
+{
+    t.setPeaks({2.0, 2.5, 2.4});
+    // The first "ST" after the third acceleration's "AP" confirms its peak; the second is the end steps'.
+    WholeTestStation::silentFrom(t.station.opa, 3, "ST", 2);
+}
+
+void answerEndSteps(WholeTestStation& t)
+{
+    t.station.opa.setScript({});
+}
+
+// After an earlier test's failed end steps, Start runs a whole test to its
+// verdict: the cleaning run's peaks repeat the last, 2.40.
+void checkAGoodTestRuns(WholeTestStation& t)
+{
+    QVERIFY(!t.control<QWidget>("PANELPROVAOPA")->isHidden());
+    const int shown = t.lines.count(QStringLiteral("Inizio procedura di misura..."));
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), shown + 1);
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QCOMPARE(t.caption("LBMEDIA"), QStringLiteral("2.40"));
+    QCOMPARE(t.screen->numAccelerate, 3);
+    QCOMPARE(t.station.messages.size(), 1);
+}
+
 } // namespace
 
 class TestWholeTestStops : public QObject {
@@ -81,6 +112,10 @@ private Q_SLOTS:
     void statusWithoutByte_data();
     void statusWithoutByte();
     void startOnTheSummaryIsIgnored();
+    void stopDuringTheEndStepsStartsNothingUntilTheyAreOver();
+    void stopDuringTheEndStepsThenTheirFailure();
+    void repeatDuringTheEndStepsThenTheirFailure();
+    void startAfterAFailedEndIsIgnored_data();
     void startAfterAFailedEndIsIgnored();
     void printAndExitWaitForTheConnection();
     void escClosesOnceTheTestHasEnded();
@@ -413,16 +448,107 @@ void TestWholeTestStops::startOnTheSummaryIsIgnored()
     QCOMPARE(t.screen->numAccelerate, 3);
 }
 
-// A positive verdict, then the end steps' "ST" is not answered: the box, no
-// summary, and the verdict stays: F5 starts nothing over it, F3 prints it.
-void TestWholeTestStops::startAfterAFailedEndIsIgnored()
+// Stop while the end steps' "ST" waits: the summary, and "[F1]Ripeti" leaves
+// the end steps running; F5 then starts nothing inside them. The opacimeter
+// hears only the end steps from there: "ST" again, then "SB".
+void TestWholeTestStops::stopDuringTheEndStepsStartsNothingUntilTheyAreOver()
 {
     WholeTestStation t;
     if (!t.ready())
         QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
-    t.setPeaks({2.0, 2.5, 2.4});
-    // The first "ST" after the third acceleration's "AP" confirms its peak; the second is the end steps'.
-    WholeTestStation::silentFrom(t.station.opa, 3, "ST", 2);
+    passWithSilentEndSteps(t);
+    bool summaryOnStop = false;
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] {
+        t.press(Qt::Key_F5);   // Stop
+        summaryOnStop = !t.control<QWidget>("PANELRIEPILOGO")->isHidden();
+        t.press(Qt::Key_F1);   // "[F1]Ripeti"
+        t.press(Qt::Key_F5);
+        answerEndSteps(t);   // the "ST" written again is answered
+    }, 1, 500);
+    QVERIFY(t.open());
+
+    t.press(Qt::Key_F5);
+
+    QVERIFY(!t.gaveUp);
+    QVERIFY(summaryOnStop);
+    // After the third acceleration's last "VA".
+    const QByteArrayList heard = commandsOf(t.station.opa);
+    QCOMPARE(heard.mid(heard.lastIndexOf("VA") + 1), QByteArrayList({"ST", "ST", "SB"}));
+    QCOMPARE(t.lines.count(QStringLiteral("Inizio procedura di misura...")), 1);
+    QCOMPARE(t.station.messages, QStringList());
+    // The end steps, over, show the summary again.
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+    QVERIFY(!t.screen->inizioprovaopa);
+    QVERIFY(startLook(t));
+}
+
+// Stop while the end steps' "ST" waits, and the "ST" then fails: the summary
+// stays, "[F1]Ripeti" leaves it, and Start runs a good test.
+void TestWholeTestStops::stopDuringTheEndStepsThenTheirFailure()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    passWithSilentEndSteps(t);
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] { t.press(Qt::Key_F5); }, 1, 500);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
+    QVERIFY(!t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
+
+    t.press(Qt::Key_F1);   // "[F1]Ripeti"
+    answerEndSteps(t);
+
+    CHECKED(checkAGoodTestRuns(t));
+}
+
+// Stop and "[F1]Ripeti" while the end steps' "ST" waits, and the "ST" then
+// fails: the test panel, and Start runs a good test.
+void TestWholeTestStops::repeatDuringTheEndStepsThenTheirFailure()
+{
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    passWithSilentEndSteps(t);
+    t.when(QStringLiteral("PROVA TERMINATA"), [&] {
+        t.press(Qt::Key_F5);
+        t.press(Qt::Key_F1);
+    }, 1, 500);
+    QVERIFY(t.open());
+    t.press(Qt::Key_F5);
+    QVERIFY(!t.gaveUp);
+    QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
+    QVERIFY(t.control<QWidget>("PANELRIEPILOGO")->isHidden());
+    QVERIFY(!t.screen->provaopaterminata);
+
+    answerEndSteps(t);
+
+    CHECKED(checkAGoodTestRuns(t));
+}
+
+void TestWholeTestStops::startAfterAFailedEndIsIgnored_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("printed, then handed over") << false;
+    QTest::newRow("left with Esc") << true;
+}
+
+// A positive verdict, then the end steps' "ST" is not answered: the box, no
+// summary, and the verdict stays: F5 starts nothing over it. What is printed,
+// handed over or left behind is the test's own result, its mean and its
+// highest peak speed with it.
+void TestWholeTestStops::startAfterAFailedEndIsIgnored()
+{
+    QFETCH(bool, escape);
+    WholeTestStation t;
+    if (!t.ready())
+        QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    const BookingFolders folders(t);
+    const ScopedEnv toPdf("KESTROVA_PRINT_TO_PDF", folders.pdfFolder());
+    passWithSilentEndSteps(t);
     QVERIFY(t.open());
     t.press(Qt::Key_F5);
     QVERIFY(!t.gaveUp);
@@ -446,9 +572,44 @@ void TestWholeTestStops::startAfterAFailedEndIsIgnored()
     QCOMPARE(t.caption("LbAccelerata3"), QStringLiteral("2.40"));
     QVERIFY(t.control<QWidget>("PANELRIEPILOGO")->isHidden());
 
-    QSignalSpy printed(t.control<LbButton>("STAMPABTN"), &LbButton::clicked);
+    if (escape) {
+        const ScopedLogRules rules(QStringLiteral("kestrova.test.info=true"));
+        const LogCapture log;
+        t.press(Qt::Key_Escape);
+        QCOMPARE(log.messages("kestrova.test"),
+                 QStringList{"Esc: the result (positive, mean 2.30 1/m) is discarded, not handed over"});
+        QVERIFY(!t.screen->isVisible());
+        QVERIFY(QFile::exists(folders.booking()));
+        QVERIFY(!QFile::exists(folders.handedOver()));
+        return;
+    }
+
     t.press(Qt::Key_F3);
-    QCOMPARE(printed.count(), 1);
+    QVERIFY(QFile::exists(folders.report()));
+    QCOMPARE(resultValue(folders.resultFile(), "Esito"), QStringLiteral("R"));
+    QCOMPARE(resultValue(folders.resultFile(), "OpacitaMedia"), QStringLiteral("2.30"));
+    QCOMPARE(resultValue(folders.resultFile(), "NumGiriMotoreMax"), QStringLiteral("3300"));
+    QCOMPARE(resultValue(folders.resultFile(), "ValoreK3"), QStringLiteral("2.40"));
+    t.press(Qt::Key_F4);
+
+    QCOMPARE(t.station.messages.size(), 1);
+    QVERIFY(!t.screen->isVisible());
+    QVERIFY(!QFile::exists(folders.booking()));
+    QFile written(folders.resultFile());
+    QFile handedOver(folders.handedOver());
+    QVERIFY(written.open(QIODevice::ReadOnly) && handedOver.open(QIODevice::ReadOnly));
+    QCOMPARE(handedOver.readAll(), written.readAll());
+    QCOMPARE(resultValue(folders.handedOver(), "OpacitaMedia"), QStringLiteral("2.30"));
+    QCOMPARE(resultValue(folders.handedOver(), "NumGiriMotoreMax"), QStringLiteral("3300"));
+
+    // The report, read from the file printed: the verdict with its mean and speed.
+    if (pdfToText().isEmpty())
+        QSKIP_UNLESS_REQUIRED("poppler-utils is not installed (scripts/install-deps installs it): the report's text "
+                              "is not read");
+    const QString report = pdfText(folders.report());
+    QVERIFY2(report.contains(QLatin1String("POSITIVO")), qPrintable(report));
+    QVERIFY2(report.contains(QLatin1String("2.30")), qPrintable(report));
+    QVERIFY2(report.contains(QLatin1String("3300")), qPrintable(report));
 }
 
 // Esc during a test marks the modal screen to close; it closes once the test has ended.

@@ -8,40 +8,9 @@
 #include "LogCapture.h"
 #include "Preconditions.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
-
-const QString kProtocol = QStringLiteral("12345678");
-
-// The station's folders for a booking: the program folder, the input folder
-// holding the booking, the output folder the result goes to.
-struct BookingFolders {
-    explicit BookingFolders(WholeTestStation& t)
-        : program(t.station.station.programDir())
-    {
-        program.mkpath(QStringLiteral("in"));
-        program.mkpath(QStringLiteral("out"));
-        program.mkpath(QStringLiteral("pdf"));
-        TStationState& state = t.station.state;
-        state.PROTOCOLLO = kProtocol;
-        state.EXE_DIR = program.path();
-        state.MCTC_DIR_IN_OPA = program.filePath(QStringLiteral("in"));
-        state.MCTC_DIR_OUT_OPA = program.filePath(QStringLiteral("out"));
-        QFile file(booking());
-        if (file.open(QIODevice::WriteOnly))
-            file.write("[DatiLibrettoVeicolo]\r\nTarga=AB123CD\r\n");
-        t.vehicle.PROTOCOLLO = kProtocol;
-    }
-    QString booking() const { return program.filePath(QStringLiteral("in/") + kProtocol + QLatin1String(".ACC")); }
-    QString handedOver() const { return program.filePath(QStringLiteral("out/") + kProtocol + QLatin1String(".opa")); }
-    QString resultFile() const { return program.filePath(QStringLiteral("referto.opa")); }
-    QString pdfFolder() const { return program.filePath(QStringLiteral("pdf")); }
-    QString report() const { return program.filePath(QStringLiteral("pdf/") + kProtocol + QLatin1String(".pdf")); }
-
-    QDir program;
-};
 
 // True when log holds the lines of story in this order, with others between them.
 bool toldInOrder(const QStringList& log, const QStringList& story)
@@ -107,6 +76,7 @@ void TestWholeTestStory::officialTestToItsHandOver()
     QCOMPARE(log.messages("kestrova.test"), QStringList({
         "test screen opened for booking 12345678, plate AB123CD: k 2.5 1/m, oil above 80 °C",
         "phase: connecting",
+        "connection: opacimeter and counter connected",
         "phase: ready",
         "test started: target engine speed 3500 rpm",
         "phase: status poll",
