@@ -89,7 +89,7 @@ public:
     double TEMPERATURAOLIO = 0;     // oil temperature of the test, °C
     double OPACITAMEDIA = 0;        // mean opacity of the verdict
     QDateTime inizioMisura;         // Start pressed
-    QDateTime fineMisura;           // summary shown; null until a run ends
+    QDateTime fineMisura;           // summary shown, or the end steps failed; null until a run ends
     bool provaopaterminata = false; // the test has finished; read by the creator, not by the keys
     double TCAMERA = 0;             // measuring-chamber temperature during the warm-up
 

@@ -177,7 +177,10 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     try {
         runTest();
     } catch (const TestAborted&) {
-        // The error has been shown; the test ends here, with no summary.
+        // The error has been shown; the test ends here, with no summary. One
+        // that reached its verdict ended now: its result carries this time.
+        if (provaopaterminata && !fineMisura.isValid())
+            fineMisura = timebase().localNow();
     }
 }
 

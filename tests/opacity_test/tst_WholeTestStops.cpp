@@ -590,6 +590,10 @@ void TestWholeTestStops::startAfterAFailedEndIsIgnored()
     QCOMPARE(resultValue(folders.resultFile(), "OpacitaMedia"), QStringLiteral("2.30"));
     QCOMPARE(resultValue(folders.resultFile(), "NumGiriMotoreMax"), QStringLiteral("3300"));
     QCOMPARE(resultValue(folders.resultFile(), "ValoreK3"), QStringLiteral("2.40"));
+    // The test ended when its end steps failed: that is its end time.
+    QVERIFY(t.screen->fineMisura.isValid());
+    QCOMPARE(resultValue(folders.resultFile(), "FineMisura"), t.screen->fineMisura.toString(QStringLiteral("HHmmss")));
+    QCOMPARE(resultValue(folders.resultFile(), "DataMisura"), t.screen->fineMisura.toString(QStringLiteral("ddMMyyyy")));
     t.press(Qt::Key_F4);
 
     QCOMPARE(t.station.messages.size(), 1);
