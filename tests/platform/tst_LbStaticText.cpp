@@ -4,6 +4,7 @@
 // drawn is read back from a recording paint device.
 #include "LbStaticText.h"
 
+#include "LongTexts.h"
 #include "TextRecorder.h"
 #include "WholeTexts.h"
 
@@ -11,33 +12,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+using namespace long_texts;
+
 namespace {
 
 const QChar kEllipsis(0x2026);
-
-// A text of at least `length` characters made of `piece` again and again.
-QString repeated(const QString& piece, int length)
-{
-    QString text;
-    text.reserve(length + piece.size());
-    while (text.size() < length)
-        text += piece;
-    return text.left(length);
-}
-
-// An emission directive of 10 MB, as a lists file can hold one.
-const QString& hugeDirective()
-{
-    static const QString text = repeated(QStringLiteral("EURO 6d-TEMP 2018/1832/UE AP "), 10 * 1024 * 1024);
-    return text;
-}
-
-// An operator's name as long as a booking's value can be.
-const QString& longOperator()
-{
-    static const QString text = repeated(QStringLiteral("DE SANTIS GIANCARLO "), 32767);
-    return text;
-}
 
 const QString& directive120()
 {
