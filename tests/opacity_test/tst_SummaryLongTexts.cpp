@@ -145,6 +145,8 @@ void TestSummaryLongTexts::paintingTheSummaryAgainFitsNothing()
     const QList<LbStaticText*> labels = panel->findChildren<LbStaticText*>();
     for (const LbStaticText* label : labels)
         fitted << label->fittings();
+    for (const LongText& t : kLongTexts)
+        QVERIFY2(child<LbStaticText>(*screen, t.label)->fittings() >= 1, t.label);
     panel->grab();
     screen->grab();
     for (int i = 0; i < labels.size(); ++i)
