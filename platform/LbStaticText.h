@@ -48,9 +48,10 @@ inline constexpr int kSmallestFittedPixels = 8;
 // What caption shows in area with the text flags (alignment, single line or
 // word wrap) at font: the caption itself when it fits. With shrink, the font
 // is first made a pixel smaller at a time, down to kSmallestFittedPixels,
-// until the caption fits. What still does not fit is cut with "…": on one line its
-// start, wrapped the lines that fit, the last one cut. Only a prefix of the
-// caption that the area bounds is laid out, however long the caption.
+// until the caption fits. What still does not fit is cut with "…": on one
+// line its start; wrapped, the lines that fit, the last one cut. Only a
+// prefix of the caption that the area bounds is laid out, however long the
+// caption.
 ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& area, int flags, bool shrink);
 
 // A static text: a caption on a coloured face with a light colour for its

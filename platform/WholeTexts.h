@@ -8,7 +8,7 @@ class QLineEdit;
 class QWidget;
 
 // Lists and fields that show their texts whole, whatever the width and font
-// a re-layout gives them.
+// a re-layout gives them; and texts cut to a box that holds only their start.
 
 // What a cell or a list item shows of a value: at most kShownCharacters, its
 // start. Laying out a value of megabytes holds a screen up for seconds.
