@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +38,16 @@ public:
 };
 
 } // namespace
+
+void printAgainstBound(const BenchMedians& medians, const std::string& name, const std::string& what,
+                       double boundSeconds)
+{
+    const auto median = medians.find(name);
+    if (median == medians.end())
+        return;
+    std::printf("%s in %.1f ms: %s %g s\n", what.c_str(), median->second * 1e3,
+                median->second < boundSeconds ? "under" : "NOT under", boundSeconds);
+}
 
 bool addBenchSummary(std::function<void(const BenchMedians&)> summary)
 {

@@ -1,11 +1,18 @@
 // The report of a full result file (eight accelerations) filled and rendered
-// to a PDF file.
+// to a PDF file; and "[F3] Stampa" without the screen (the result file
+// written, the report printed to a PDF) for a vehicle whose emission
+// directive is 10 MB long and whose operator is 32,767 characters long.
+#include "../tests/opacity_test/ResultTestSupport.h"
+
+#include "BenchSummary.h"
 #include "DataModule.h"
+#include "LongTexts.h"
 #include "Report.h"
 #include "ResultFile.h"
 #include "StationState.h"
 
 #include <benchmark/benchmark.h>
+
 
 #include <QDir>
 #include <QFile>
@@ -93,5 +100,44 @@ BENCHMARK(BM_ReportToPdf)
     ->Iterations(20)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
+
+void BM_PrintLongTextsToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TStationState station;
+    station.EXE_DIR = dir.path();
+    station.MCTC_DIR_IN_OPA = dir.path();
+    station.PROTOCOLLO = "12345678";
+    station.VEICOLOINESAME.DIRETTIVAEMISSIONI = long_texts::hugeDirective();
+    writeFile(dir.filePath("12345678.ACC"), kBooking);
+    makeConfigurazione(dir.filePath("DATABASX"));
+    TDM dm;
+    dm.CONFIGURAZIONE->setDatabaseName(dir.filePath("DATABASX"));
+    dm.CONFIGURAZIONE->open();
+    qputenv("KESTROVA_PRINT_TO_PDF", dir.path().toLocal8Bit());
+    OpaResult result = result_test::positiveRun();
+    result.OPERATORE = long_texts::longOperator();
+
+    for (auto _ : state) {
+        if (!printResult(station, dm, station.MCTC_DIR_IN_OPA, "A", result)) {
+            state.SkipWithError("the report was not printed");
+            return;
+        }
+    }
+    qunsetenv("KESTROVA_PRINT_TO_PDF");
+}
+
+BENCHMARK(BM_PrintLongTextsToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What F3 takes with texts of that length, against the half second it may take.
+const bool summary = addBenchSummary([](const BenchMedians& medians) {
+    printAgainstBound(medians, "BM_PrintLongTextsToPdf",
+                      "report with a 10 MB directive and a 32,767-character operator printed", 0.5);
+});
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "ReportLayout.h"
 #include "ResultFile.h"
 #include "StationState.h"
+#include "WholeTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -22,7 +24,6 @@ using namespace report_layout;
 constexpr double kMmPerInch = 25.4;
 constexpr double kFramePenMm = 0.1;   // thin: frames that overlap stay neat
 constexpr double kBarCaptionInset = 1.0;
-constexpr double kTextRoomMm = 400.0;   // value labels grow with their text, never clipped
 const QColor kBarColor(128, 128, 128);
 
 const char* const kBookingSection = "DatiLibrettoVeicolo";
@@ -41,7 +42,7 @@ QFont arial(double pt, bool bold)
     return font;
 }
 
-// Millimetres of the page to device units.
+// Millimetres of the page to device units and back.
 class PageMapper {
 public:
     explicit PageMapper(const QPaintDevice& device)
@@ -51,8 +52,13 @@ public:
     }
     QRectF rect(Band band, double x, double y, double w, double h) const
     {
-        return QRectF((kMargin + x) * m_x, (bandTop(band) + y) * m_y, w * m_x, h * m_y);
+        return toDevice(QRectF(kMargin + x, bandTop(band) + y, w, h));
     }
+    QRectF toDevice(const QRectF& mm) const
+    {
+        return QRectF(mm.x() * m_x, mm.y() * m_y, mm.width() * m_x, mm.height() * m_y);
+    }
+    double heightMm(double device) const { return device / m_y; }
     double penWidth() const { return kFramePenMm * m_x; }
 
 private:
@@ -60,38 +66,56 @@ private:
     double m_y;
 };
 
-// The box a text is laid out in: from x, ending at x, or centred across w;
-// centred in the height of its row, or from its top when it has none.
-QRectF textBox(const PageMapper& page, const Item& item, Qt::Alignment* align)
+// The box of a text on the page, in mm: x .. x + w (ending at x when
+// right-aligned), the height of its row inside its edges, or one line from
+// its top when it has no row; and how the text is aligned in it.
+QRectF textBox(const Item& item, double lineMm, Qt::Alignment* align)
 {
-    const double h = item.h > 0 ? item.h : kTextRoomMm;
-    *align = item.h > 0 ? Qt::AlignVCenter : Qt::AlignTop;
+    double left = kMargin + item.x;
+    double width = item.w;
+    double top = bandTop(item.band) + item.y;
+    double height = lineMm;
+    *align = Qt::AlignTop;
+    if (item.h > 0) {
+        top += kRowInset;
+        height = item.h - 2 * kRowInset;
+        *align = Qt::AlignVCenter;
+    }
     switch (item.kind) {
     case Kind::ValueRight:
         *align |= Qt::AlignRight;
-        return page.rect(item.band, item.x - kTextRoomMm, item.y, kTextRoomMm, h);
+        left -= width;
+        break;
     case Kind::Title:
         *align |= Qt::AlignHCenter;
-        return page.rect(item.band, item.x, item.y, item.w, h);
+        break;
     case Kind::Bar:
         *align |= Qt::AlignLeft;
-        return page.rect(item.band, item.x + kBarCaptionInset, item.y, kTextRoomMm, h);
+        left += kBarCaptionInset;
+        width -= kBarCaptionInset;
+        break;
     default:
         *align |= Qt::AlignLeft;
-        return page.rect(item.band, item.x, item.y, kTextRoomMm, h);
+        break;
     }
+    return QRectF(left, top, width, height);
 }
 
-void drawText(QPainter& painter, const PageMapper& page, const Item& item, const QString& content,
-              const QColor& color, bool bold)
+// Draws content in the item's box, its start cut with "…" when it is longer.
+void drawText(QPainter& painter, const PageMapper& page, const Item& item, const QString& name,
+              const QString& content, const QColor& color, bool bold, std::vector<DrawnText>& drawn)
 {
     if (content.isEmpty())
         return;
-    Qt::Alignment align;
-    const QRectF box = textBox(page, item, &align);
     painter.setFont(arial(item.pt, bold));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    Qt::Alignment align;
+    const QRectF box = textBox(item, page.heightMm(metrics.lineSpacing()), &align);
+    const QRectF onDevice = page.toDevice(box);
+    const QString shown = cutToWidth(content, metrics, onDevice.width());
     painter.setPen(color);
-    painter.drawText(box, int(align) | Qt::TextSingleLine | Qt::TextDontClip, content);
+    painter.drawText(onDevice, int(align) | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    drawn.push_back({name, shown, box});
 }
 
 bool isText(Kind kind)
@@ -220,9 +244,10 @@ QString TFORMMODOPACIMETRO::value(const QString& label) const
     return QString();
 }
 
-void TFORMMODOPACIMETRO::render(QPainter& painter) const
+std::vector<DrawnText> TFORMMODOPACIMETRO::render(QPainter& painter) const
 {
     const PageMapper page(*painter.device());
+    std::vector<DrawnText> drawn;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Frames and lines first, the bars over them, the texts on top.
@@ -239,15 +264,17 @@ void TFORMMODOPACIMETRO::render(QPainter& painter) const
         if (item.kind != Kind::Bar)
             continue;
         painter.fillRect(page.rect(item.band, item.x, item.y, item.w, item.h), kBarColor);
-        drawText(painter, page, item, text(item.text), Qt::white, true);
+        drawText(painter, page, item, text(item.text), text(item.text), Qt::white, true, drawn);
     }
     for (const Item& item : items()) {
         if (!isText(item.kind))
             continue;
+        const QString name = text(item.text);
         const bool isValue = item.kind == Kind::Value || item.kind == Kind::ValueRight;
-        drawText(painter, page, item, isValue ? value(text(item.text)) : text(item.text), Qt::black, false);
+        drawText(painter, page, item, name, isValue ? value(name) : name, Qt::black, false, drawn);
     }
     painter.restore();
+    return drawn;
 }
 
 void TFORMMODOPACIMETRO::print(QPrinter& printer)

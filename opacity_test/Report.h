@@ -2,9 +2,11 @@
 
 #include <QMap>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -17,6 +19,13 @@ struct TStationState;
 class ReportError : public std::runtime_error {
 public:
     explicit ReportError(const QString& message);
+};
+
+// One text of the page as it was drawn, in millimetres from the paper's corner.
+struct DrawnText {
+    QString name;   // a value label's name, else the caption itself
+    QString text;   // what was drawn: the text, or its start cut with "…"
+    QRectF box;     // the box the template gives it
 };
 
 // The report template: never shown, lives for one print. Its value labels
@@ -36,8 +45,10 @@ public:
     // A value label's text: what the filling gave it, else its design text.
     QString value(const QString& label) const;
 
-    // Draws the one page on device, whose origin is the paper's corner.
-    void render(QPainter& painter) const;
+    // Draws the one page on the painter's device, whose origin is the paper's
+    // corner. Each text stays in its box, cut with "…" when it is longer;
+    // returns every text drawn.
+    std::vector<DrawnText> render(QPainter& painter) const;
     // Fills the labels and prints the page (A4 portrait, full page, one copy).
     // Throws ReportError when the page cannot be produced.
     void print(QPrinter& printer);

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QLayout>
@@ -165,9 +166,12 @@ void applyFont(const ScaleRules& rules, QWidget* control, const ControlRule& rul
             const int height = control->height();
             const int width = control->width();
             const QString text = controlText(control);
+            // A text longer than the width can show at a size does not fit
+            // there: only a text that might is measured, however long it is.
             const auto fits = [&] {
                 const QFontMetrics metrics(control->font());
                 return metrics.height() <= height - font.margin
+                    && text.size() <= charactersWithin(QFontMetricsF(control->font()), width - font.margin)
                     && metrics.horizontalAdvance(text) <= width - font.margin;
             };
             int percent = 100;

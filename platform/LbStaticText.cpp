@@ -1,8 +1,13 @@
 #include "LbStaticText.h"
 
+#include "WholeTexts.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 void paintLbFace(QPainter& painter, const QRect& rect, const QColor& color,
                  const QColor& lightColor, LbStaticText::Style style)
@@ -27,6 +32,96 @@ void paintLbFace(QPainter& painter, const QRect& rect, const QColor& color,
     painter.drawLine(r.topRight(), r.bottomRight());
 }
 
+namespace {
+
+// The caption has room in area at font: its width, and with height its height too.
+bool fits(const QString& text, const QFont& font, const QRect& area, int flags, bool height)
+{
+    const QRect need = QFontMetrics(font).boundingRect(area, flags, text);
+    return need.width() <= area.width() && (!height || need.height() <= area.height());
+}
+
+// Lines of font that area holds, at least one.
+int linesWithin(const QFontMetricsF& metrics, const QRect& area)
+{
+    return std::max(1, int((area.height() + metrics.leading()) / metrics.lineSpacing()));
+}
+
+// At most how many characters area can show at font.
+int captionBound(const QFont& font, const QRect& area, int flags)
+{
+    const QFontMetricsF metrics(font);
+    const qint64 perLine = ::charactersWithin(metrics, area.width());
+    const qint64 lines = (flags & Qt::TextWordWrap) ? linesWithin(metrics, area) : 1;
+    return int(std::min<qint64>(perLine * lines, 1 << 24));
+}
+
+// Wrapped: the lines that area holds, words broken where they must be, the
+// last one cut when more follows.
+QString cutToLines(QString part, bool longer, const QFont& font, const QRect& area)
+{
+    const QFontMetricsF metrics(font);
+    part.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(part, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    int next = 0;
+    layout.beginLayout();
+    for (int i = 1; i < linesWithin(metrics, area); ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(area.width());
+        lines << part.mid(line.textStart(), line.textLength()).trimmed();
+        next = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const QString rest = part.mid(next) + (longer ? QString(QChar(0x2026)) : QString());
+    if (!rest.isEmpty())
+        lines << cutToWidth(rest, metrics, area.width());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& area, int flags, bool shrink)
+{
+    if (caption.isEmpty())
+        return {caption, font};
+    QFont f = font;
+    int px = QFontInfo(f).pixelSize();
+    QFont smallest = f;
+    if (shrink)
+        smallest.setPixelSize(std::min(px, kSmallestFittedPixels));
+    // A caption longer than the smallest font can show never fits: only its
+    // start is measured, however long it is.
+    const int bound = captionBound(smallest, area, flags);
+    const bool longer = caption.size() > bound;
+    const bool wrapped = flags & Qt::TextWordWrap;
+    if (longer) {
+        f = smallest;
+    } else if (shrink) {
+        const int least = QFontInfo(smallest).pixelSize();
+        for (;;) {
+            if (fits(caption, f, area, flags, true))
+                return {caption, f};
+            if (px <= least)
+                break;
+            f.setPixelSize(--px);
+        }
+    } else if (fits(caption, f, area, flags, wrapped)) {
+        return {caption, f};
+    }
+    if (!wrapped)
+        return {cutToWidth(caption, QFontMetricsF(f), area.width()), f};
+    QString part = caption.left(bound);
+    if (longer && part.back().isHighSurrogate())
+        part.chop(1);
+    return {cutToLines(part, longer, f, area), f};
+}
+
 LbStaticText::LbStaticText(QWidget* parent)
     : QWidget(parent)
     , LbFace(QColor(240, 240, 240), Qt::black, Qt::white)
@@ -38,6 +133,7 @@ void LbStaticText::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    m_captionFitted = false;
     updateGeometry();
     update();
 }
@@ -74,7 +170,26 @@ int LbStaticText::textFlags() const
 
 QSize LbStaticText::sizeHint() const
 {
-    return fontMetrics().size(Qt::TextSingleLine, m_caption) + QSize(4, 4);
+    const QString measured = m_caption.size() > kShownCharacters ? shownPart(m_caption) + QChar(0x2026) : m_caption;
+    return fontMetrics().size(Qt::TextSingleLine, measured) + QSize(4, 4);
+}
+
+const ShownCaption& LbStaticText::shownCaption() const
+{
+    const QRect area = captionArea();
+    const QFont f = font();
+    const int flags = textFlags();
+    if (!m_captionFitted || area != m_fittedArea || f != m_fittedFont || flags != m_fittedFlags
+        || m_autoResizeText != m_fittedShrink) {
+        m_shown = fitCaption(m_caption, f, area, flags, m_autoResizeText);
+        m_captionFitted = true;
+        m_fittedArea = area;
+        m_fittedFont = f;
+        m_fittedFlags = flags;
+        m_fittedShrink = m_autoResizeText;
+        ++m_fittings;
+    }
+    return m_shown;
 }
 
 void LbStaticText::paintEvent(QPaintEvent*)
@@ -82,21 +197,10 @@ void LbStaticText::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintLbFace(painter, rect(), color(), lightColor(), m_style);
 
-    const QRect area = captionArea();
-    QFont f = font();
-    if (m_autoResizeText && !m_caption.isEmpty()) {
-        // Shrink a pixel at a time until the caption fits.
-        int px = QFontInfo(f).pixelSize();
-        while (px > 1) {
-            const QRect need = QFontMetrics(f).boundingRect(area, textFlags(), m_caption);
-            if (need.width() <= area.width() && need.height() <= area.height())
-                break;
-            f.setPixelSize(--px);
-        }
-    }
-    painter.setFont(f);
+    const ShownCaption& shown = shownCaption();
+    painter.setFont(shown.font);
     painter.setPen(fontColor());
-    painter.drawText(area, textFlags(), m_caption);
+    painter.drawText(captionArea(), textFlags(), shown.text);
 }
 
 void LbStaticText::mouseDoubleClickEvent(QMouseEvent* event)

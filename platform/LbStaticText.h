@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 #include <cstdint>
 
@@ -34,6 +35,25 @@ private:
     QColor m_lightColor;
 };
 
+// What a static text draws of its caption: the text and its font.
+struct ShownCaption {
+    QString text;
+    QFont font;
+};
+
+// A caption that resizes its text is drawn no smaller than this, nor than its
+// font when that is smaller, before it is cut.
+inline constexpr int kSmallestFittedPixels = 8;
+
+// What caption shows in area with the text flags (alignment, single line or
+// word wrap) at font: the caption itself when it fits. With shrink, the font
+// is first made a pixel smaller at a time, down to kSmallestFittedPixels,
+// until the caption fits. What still does not fit is cut with "…": on one
+// line its start; wrapped, the lines that fit, the last one cut. Only a
+// prefix of the caption that the area bounds is laid out, however long the
+// caption.
+ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& area, int flags, bool shrink);
+
 // A static text: a caption on a coloured face with a light colour for its
 // edges, painted in one of four styles.
 class LbStaticText : public QWidget, public LbFace {
@@ -58,16 +78,24 @@ public:
     void setStyle(Style style);
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
-    // On: the caption is drawn smaller when it does not fit; font() is left as set.
+    // On: the caption is drawn smaller when it does not fit, down to
+    // kSmallestFittedPixels (then cut); font() is left as set.
     bool autoResizeText() const { return m_autoResizeText; }
     void setAutoResizeText(bool on);
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on);
 
+    // The size of the caption on one line; of its first kShownCharacters and
+    // "…" when it is longer.
     QSize sizeHint() const override;
     // Where the caption is drawn, and how.
     QRect captionArea() const { return rect().adjusted(2, 0, -2, 0); }
     int textFlags() const;
+    // What a paint draws (fitCaption of the caption in captionArea()), fitted
+    // again only when the caption, the box, the flags or the font changed.
+    const ShownCaption& shownCaption() const;
+    // How many times the caption has been fitted to its box.
+    int fittings() const { return m_fittings; }
 
 Q_SIGNALS:
     void doubleClicked();
@@ -83,6 +111,14 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_autoResizeText = false;
     bool m_wordWrap = false;
+    // The last fitting and what it was made for.
+    mutable ShownCaption m_shown;
+    mutable bool m_captionFitted = false;
+    mutable QRect m_fittedArea;
+    mutable QFont m_fittedFont;
+    mutable int m_fittedFlags = 0;
+    mutable bool m_fittedShrink = false;
+    mutable int m_fittings = 0;
 };
 
 // Paints a face of the button pack: fill, then the edges of the style.

@@ -3,14 +3,17 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -106,6 +109,29 @@ private:
 };
 
 } // namespace
+
+int charactersWithin(const QFontMetricsF& metrics, qreal width)
+{
+    const qreal narrowest = std::max(metrics.averageCharWidth(), metrics.height() / 4) / 4;
+    return int(std::min(std::ceil(std::max(width, qreal(0)) / narrowest), qreal(1 << 24))) + 1;
+}
+
+QString cutToWidth(const QString& text, const QFontMetricsF& metrics, qreal width)
+{
+    const int bound = charactersWithin(metrics, width);
+    QString part = text.left(bound);
+    const bool longer = text.size() > part.size();
+    if (longer && part.back().isHighSurrogate())
+        part.chop(1);
+    static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
+    part.replace(lineBreak, QStringLiteral(" "));
+    if (!longer && metrics.horizontalAdvance(part) <= width)
+        return part;
+    // A text longer than the bound never fits: it ends in "…" whatever its start measures.
+    if (longer)
+        part += QChar(0x2026);
+    return metrics.elidedText(part, Qt::ElideRight, width);
+}
 
 void fitListToItems(QComboBox* box)
 {

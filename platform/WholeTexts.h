@@ -3,11 +3,12 @@
 #include <QString>
 
 class QComboBox;
+class QFontMetricsF;
 class QLineEdit;
 class QWidget;
 
 // Lists and fields that show their texts whole, whatever the width and font
-// a re-layout gives them.
+// a re-layout gives them; and texts cut to a box that holds only their start.
 
 // What a cell or a list item shows of a value: at most kShownCharacters, its
 // start. Laying out a value of megabytes holds a screen up for seconds.
@@ -16,6 +17,15 @@ inline QString shownPart(const QString& value)
 {
     return value.left(kShownCharacters);
 }
+
+// At most how many characters of a text one line of width can show in the
+// font of metrics: none narrower than a quarter of the font's average. A
+// bound on what is laid out, whatever the text's length.
+int charactersWithin(const QFontMetricsF& metrics, qreal width);
+// What one line of width shows of text in the font of metrics: the text when
+// it fits, else its start cut with "…". Line breaks show as blanks, as on a
+// single line. Only a prefix that the width bounds is measured.
+QString cutToWidth(const QString& text, const QFontMetricsF& metrics, qreal width);
 
 // The list a combo box opens is at least as wide as its longest item (never
 // cut or elided), after every change of its items or font; never wider than

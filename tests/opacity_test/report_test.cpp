@@ -1,16 +1,21 @@
 #include "Report.h"
 
 #include "DataModule.h"
+#include "ReportLayout.h"
 #include "ErrorGuard.h"
 #include "Preconditions.h"
 #include "ResultTestSupport.h"
+#include "LongTexts.h"
+#include "TextRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+using namespace long_texts;
 using namespace result_test;
 
 namespace {
@@ -191,6 +196,166 @@ TEST_F(ReportTest, ConfigurationNotOpenFailsTheFilling)
     EXPECT_THROW(filled(), std::exception);
 }
 
+// ---- every text in its box -------------------------------------------------
+
+const QChar kEllipsis(0x2026);
+
+// An emission directive of 120 characters, its words numbered: "DIR01 DIR02 …".
+QString directive120()
+{
+    QString text;
+    for (int i = 1; text.size() < 120; ++i)
+        text += QStringLiteral("DIR%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    return text.left(120);
+}
+
+// 300 characters that start with the key they stand for.
+QString longValue(const char* key)
+{
+    return repeated(QString::fromLatin1(key) + QStringLiteral(" ABCDEFGHIJ 0123456789 "), 300);
+}
+
+bool overlap(const QRectF& a, const QRectF& b)
+{
+    const QRectF common = a.intersected(b);
+    return common.width() > 1e-6 && common.height() > 1e-6;
+}
+
+bool within(const QRectF& inner, const QRectF& outer, double tolerance)
+{
+    return outer.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(inner);
+}
+
+QString mm(const QRectF& r)
+{
+    return QStringLiteral("%1,%2 to %3,%4 mm").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+// Every text of the page, as render() says it drew it and as the device got it.
+struct RenderedPage {
+    static constexpr int kDpi = 1200;
+    TextRecorder device{QSize(qRound(210 / 25.4 * kDpi), qRound(297 / 25.4 * kDpi)), kDpi};
+    std::vector<DrawnText> texts;
+
+    explicit RenderedPage(const TFORMMODOPACIMETRO& form)
+    {
+        QPainter painter(&device);
+        texts = form.render(painter);
+    }
+    static QRectF toMm(const QRectF& dots)
+    {
+        const double f = 25.4 / kDpi;
+        return QRectF(dots.x() * f, dots.y() * f, dots.width() * f, dots.height() * f);
+    }
+};
+
+// Each text drawn lies in its box, no two boxes overlap, and every value
+// filled is drawn: whole, or its start cut with "…".
+void expectEveryTextInItsBox(const TFORMMODOPACIMETRO& form)
+{
+    const RenderedPage page(form);
+    const auto& runs = page.device.texts;
+    size_t next = 0;
+    for (const DrawnText& t : page.texts) {
+        QString got;
+        QRectF lies;
+        while (got.size() < t.text.size() && next < runs.size()) {
+            got += runs[next].text;
+            lies |= RenderedPage::toMm(runs[next].rect);
+            ++next;
+        }
+        EXPECT_EQ(got, t.text) << t.name.toStdString();
+        EXPECT_TRUE(within(lies, t.box, 0.05))
+            << t.name.toStdString() << ": " << mm(lies).toStdString() << " outside " << mm(t.box).toStdString();
+        EXPECT_TRUE(within(t.box, QRectF(10, 10, 190, 277), 1e-6)) << t.name.toStdString();
+    }
+    EXPECT_EQ(next, runs.size()) << "texts drawn that render() did not report";
+
+    for (size_t i = 0; i < page.texts.size(); ++i)
+        for (size_t j = i + 1; j < page.texts.size(); ++j)
+            EXPECT_FALSE(overlap(page.texts[i].box, page.texts[j].box))
+                << page.texts[i].name.toStdString() << " and " << page.texts[j].name.toStdString();
+
+    for (const report_layout::Item& item : report_layout::items()) {
+        if (item.kind != report_layout::Kind::Value && item.kind != report_layout::Kind::ValueRight)
+            continue;
+        const QString name = QString::fromLatin1(item.text);
+        const QString value = form.value(name);
+        const auto drawn = std::find_if(page.texts.begin(), page.texts.end(),
+                                        [&](const DrawnText& t) { return t.name == name; });
+        if (value.isEmpty()) {
+            EXPECT_EQ(drawn, page.texts.end()) << item.text;
+            continue;
+        }
+        ASSERT_NE(drawn, page.texts.end()) << item.text;
+        if (drawn->text == value)
+            continue;
+        EXPECT_TRUE(drawn->text.endsWith(kEllipsis)) << item.text << ": " << drawn->text.toStdString();
+        const QString start = drawn->text.chopped(1);
+        EXPECT_GE(start.size(), 4) << item.text;
+        EXPECT_TRUE(value.startsWith(start)) << item.text << ": " << drawn->text.toStdString();
+    }
+}
+
+TEST_F(ReportTest, EveryTextStaysInItsBox)
+{
+    ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, positiveRun()));
+    struct Case {
+        const char* name;
+        QString directive;
+    };
+    for (const Case& c : {Case{"a short directive", QStringLiteral("98/69/CEE")},
+                          Case{"a 120-character directive", directive120()},
+                          Case{"a 10 MB directive", hugeDirective()}}) {
+        SCOPED_TRACE(c.name);
+        state().VEICOLOINESAME.DIRETTIVAEMISSIONI = c.directive;
+        const auto form = filled();
+        ASSERT_EQ(form->value("direttivaEmissioni").size(), c.directive.size());
+        expectEveryTextInItsBox(*form);
+        // The other values of the right column are drawn whole.
+        const RenderedPage page(*form);
+        for (const char* name : {"valoreLimite", "opacitaMedia", "tempOlio", "giriMinimo", "annoPrimaImm",
+                                 "numScarichi", "umidita", "dataMisura", "oraFineMisura"}) {
+            const auto drawn = std::find_if(page.texts.begin(), page.texts.end(),
+                                            [&](const DrawnText& t) { return t.name == QLatin1String(name); });
+            ASSERT_NE(drawn, page.texts.end()) << name;
+            EXPECT_EQ(drawn->text, form->value(name)) << name;
+        }
+    }
+}
+
+// Every text from the configuration row, the booking and the result file is
+// long: each one still keeps to its box.
+TEST_F(ReportTest, EveryLongTextStaysInItsBox)
+{
+    m_db.exec(QStringLiteral("UPDATE Configurazione SET RAGIONESOCIALE = ?, INDIRIZZO = ?, CAP = ?, CITTA = ?, "
+                             "PROV = ?, TELEFONO = ?, FAX = ?"),
+              {longValue("RAGIONESOCIALE"), longValue("INDIRIZZO"), longValue("CAP"), longValue("CITTA"),
+               longValue("PROV"), longValue("TELEFONO"), longValue("FAX")});
+    m_dm.CONFIGURAZIONE->close();
+    m_dm.CONFIGURAZIONE->open();
+    QByteArray booking = "[DatiLibrettoVeicolo]\n";
+    for (const char* key : {"Fabbrica", "Tipo", "DenominazioneCommerciale", "Telaio", "Targa", "Km", "Cilindarata",
+                            "CambioRapporti", "AnnoPrimaImm", "NumScarichi", "NumCilindri"})
+        booking += key + QByteArray("=") + longValue(key).toLatin1() + "\n";
+    writeFile(QDir(state().MCTC_DIR_IN_OPA).filePath("12345678.ACC"), crlf(booking));
+    QByteArray result = "[AnalisiOpacita]\n";
+    for (const char* key :
+         {"MarcaOpacimetro", "TipoOpacimetro", "NumOmologaOpacimetro", "NumSerieOpacimetro", "DataScadenzaOpacimetro",
+          "MarcaContagiri", "TipoContagiri", "NumOmologaContagiri", "NumSerieContagiri", "DataScadenzaCont",
+          "TempAmbiente", "PressAtmosferica", "UmiditaRelativa", "LimiteK", "TempOlioMotore", "TempMinOlioMotore",
+          "OpacitaMedia", "NumGiriMotoreMin", "NumGiriMotoreMax", "ValoreK1", "ValoreK2", "ValoreK3", "ValoreK4",
+          "ValoreK5", "ValoreK6", "ValoreK7", "ValoreK8", "DataMisura", "FineMisura", "Operatore"})
+        result += key + QByteArray("=") + longValue(key).toLatin1() + "\n";
+    writeFile(QDir(state().EXE_DIR).filePath("referto.opa"), crlf(result + "Esito=R\n"));
+    state().VEICOLOINESAME.DIRETTIVAEMISSIONI = hugeDirective();
+
+    const auto form = filled();
+    EXPECT_EQ(form->value("ragioneSociale"), longValue("RAGIONESOCIALE"));
+    EXPECT_EQ(form->value("PICCO8"), longValue("ValoreK8"));
+    expectEveryTextInItsBox(*form);
+}
+
 TEST(ChoosePrinter, ByNameElseDefault)
 {
     const QStringList available{"Laser", "Ufficio"};
@@ -258,6 +423,12 @@ protected:
             GTEST_SKIP_UNLESS_REQUIRED("poppler-utils is not installed (scripts/install-deps installs it)");
     }
     QString pdfDir() const { return m_folders.path("pdf"); }
+    // The words of the report of a positive run, printed for the booking.
+    std::vector<Word> printedWords()
+    {
+        EXPECT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
+        return words(pdf("12345678.pdf"));
+    }
     QString pdf(const QString& name) const { return QDir(pdfDir()).filePath(name); }
 
     ScopedEnv m_toPdf{"KESTROVA_PRINT_TO_PDF", m_folders.path("pdf")};
@@ -305,8 +476,7 @@ TEST_F(PrintTest, EightAccelerationsPrintEveryPeak)
 
 TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
 {
-    ASSERT_TRUE(printResult(state(), m_dm, state().MCTC_DIR_IN_OPA, "A", positiveRun()));
-    const auto all = words(pdf("12345678.pdf"));
+    const auto all = printedWords();
     ASSERT_FALSE(all.empty());
     // Captions start where the template puts them: 10 mm of margin plus their place in the band.
     const Word* ragione = find(all, "Ragione");
@@ -325,6 +495,39 @@ TEST_F(PrintTest, PositionsAsTheTemplateGivesThem)
     const Word* temperatura = find(all, "21", 200.0, 212.0);
     ASSERT_TRUE(temperatura);
     EXPECT_NEAR(temperatura->xMax, 10.0 + 47.9, 0.5);
+}
+
+// In the PDF, a directive longer than its box keeps to its row: no word of
+// it right of the frame or below the row, and no two words of the page on
+// each other.
+TEST_F(PrintTest, LongDirectiveKeepsToItsRow)
+{
+    state().VEICOLOINESAME.DIRETTIVAEMISSIONI = directive120();
+    const auto all = printedWords();
+    ASSERT_FALSE(all.empty());
+    const Word* first = find(all, "DIR01");
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->xMin, 10.0 + 141.8, 0.5);
+    int shown = 0;
+    for (const Word& w : all) {
+        if (!w.text.startsWith("DIR"))
+            continue;
+        ++shown;
+        EXPECT_LE(w.xMax, 10.0 + 190.0) << w.text.toStdString();
+        EXPECT_GE(w.yMin, 10.0 + 100.0) << w.text.toStdString();
+        EXPECT_LE(w.yMax, 10.0 + 100.0 + 5.3) << w.text.toStdString();
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_TRUE(find(all, QString(kEllipsis)) || std::any_of(all.begin(), all.end(), [](const Word& w) {
+                    return w.text.startsWith("DIR") && w.text.endsWith(kEllipsis);
+                }));
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const QRectF a(QPointF(all[i].xMin, all[i].yMin), QPointF(all[i].xMax, all[i].yMax));
+            const QRectF b(QPointF(all[j].xMin, all[j].yMin), QPointF(all[j].xMax, all[j].yMax));
+            EXPECT_FALSE(overlap(a.adjusted(0.05, 0.05, -0.05, -0.05), b.adjusted(0.05, 0.05, -0.05, -0.05)))
+                << all[i].text.toStdString() << " on " << all[j].text.toStdString();
+        }
 }
 
 TEST_F(PrintTest, BookingReadFromTheFolderItWasListedFrom)

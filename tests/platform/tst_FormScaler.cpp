@@ -1,5 +1,6 @@
 #include "FormScaler.h"
 #include "LbStaticText.h"
+#include "LongTexts.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void multipliedFontFollowsEveryChange();
     void fitEndsWithTheLargestFittingPercentage_data();
     void fitEndsWithTheLargestFittingPercentage();
+    void fitOfAHugeCaptionEndsAtTheFloor_data();
+    void fitOfAHugeCaptionEndsAtTheFloor();
     void fitStopsAtTheFloor();
     void sharedPercentageBringsEveryFittedControlToIt();
     void sharedPercentageNotFoundYetLeavesFonts_data();
@@ -344,6 +347,33 @@ void TestFormScaler::fitEndsWithTheLargestFittingPercentage()
     QVERIFY2(percent > 5, "the caption should fit above the floor");
     if (percent < 100)
         QVERIFY(!fitsAt(roundHalfEven(size.height() * (percent + 5) / 100.0)));
+}
+
+// A caption far longer than its control, even one of characters that take no
+// room, fits at no size: the font ends at the floor, and only the start of
+// the caption is measured.
+void TestFormScaler::fitOfAHugeCaptionEndsAtTheFloor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("10 MB") << long_texts::hugeDirective();
+    QTest::newRow("a plate and a megabyte of zero-width spaces")
+        << QStringLiteral("AB123CD") + long_texts::repeated(QString(QChar(0x200B)), 1 << 20);
+}
+
+void TestFormScaler::fitOfAHugeCaptionEndsAtTheFloor()
+{
+    QFETCH(QString, text);
+    QWidget form;
+    form.resize(kDesign);
+    auto* c = new LbStaticText(&form);
+    c->setCaption(text);
+    c->setGeometry(10, 10, 54, 16);
+    ScaleRules r = rules(ScaleFactors::Percentage, PlaceRounding::Truncate);
+    r.kinds = {{[](const QWidget* w) { return qobject_cast<const LbStaticText*>(w); }, FontRule::fit(5)}};
+    FormScaler scaler(&form, std::move(r));
+    scaler.scaleTo(kDesign * 2);
+    QCOMPARE(c->size(), QSize(108, 32));
+    QCOMPARE(c->font().pixelSize(), roundHalfEven(32 * kFitFloorPercent / 100.0));
 }
 
 void TestFormScaler::fitStopsAtTheFloor()
