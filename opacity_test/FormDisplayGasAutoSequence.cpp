@@ -177,10 +177,7 @@ void TFORMDISPLAYGASAUTO::StartStopOPAClick()
     try {
         runTest();
     } catch (const TestAborted&) {
-        // The error has been shown; the test ends here, with no summary. One
-        // that reached its verdict ended now: its result carries this time.
-        if (provaopaterminata && !fineMisura.isValid())
-            fineMisura = timebase().localNow();
+        // The error has been shown; the test ends here, with no summary.
     }
 }
 
@@ -205,6 +202,10 @@ void TFORMDISPLAYGASAUTO::askOpacimeter(const QByteArray& command)
     if (ask(*CONNECTOPA, command))
         return;
     requestStop(QStringLiteral("failed request ") + QString::fromLatin1(command));
+    // A test that reached its verdict ends here, with no summary to date it:
+    // its result carries the time of the failure, not of the box's OK.
+    if (provaopaterminata && !fineMisura.isValid())
+        fineMisura = timebase().localNow();
     setStartLook();
     showMessage(linkError(*CONNECTOPA), this);
     throw TestAborted{};

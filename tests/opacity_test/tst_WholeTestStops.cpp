@@ -9,6 +9,7 @@
 #include "NumDisplay.h"
 #include "NumberText.h"
 #include "Preconditions.h"
+#include "Prompter.h"
 #include "ReportText.h"
 
 namespace {
@@ -550,7 +551,17 @@ void TestWholeTestStops::startAfterAFailedEndIsIgnored()
     const ScopedEnv toPdf("KESTROVA_PRINT_TO_PDF", folders.pdfFolder());
     passWithSilentEndSteps(t);
     QVERIFY(t.open());
-    t.press(Qt::Key_F5);
+    // The operator answers the box a minute after it came up.
+    QDateTime boxShown;
+    {
+        const ScopedPromptHandler slowOk([&](const PromptRequest& r) {
+            t.station.messages << r.text;
+            boxShown = t.clock.localNow();
+            t.clock.advance(60000);
+            return QMessageBox::Ok;
+        });
+        t.press(Qt::Key_F5);
+    }
     QVERIFY(!t.gaveUp);
     QCOMPARE(t.station.messages, QStringList({"Nessuna risposta dal comando"}));
     QVERIFY(t.screen->ESITOPOSITIVO);
@@ -590,8 +601,8 @@ void TestWholeTestStops::startAfterAFailedEndIsIgnored()
     QCOMPARE(resultValue(folders.resultFile(), "OpacitaMedia"), QStringLiteral("2.30"));
     QCOMPARE(resultValue(folders.resultFile(), "NumGiriMotoreMax"), QStringLiteral("3300"));
     QCOMPARE(resultValue(folders.resultFile(), "ValoreK3"), QStringLiteral("2.40"));
-    // The test ended when its end steps failed: that is its end time.
-    QVERIFY(t.screen->fineMisura.isValid());
+    // The test ended when its end steps failed, not when the box was answered.
+    QCOMPARE(t.screen->fineMisura, boxShown);
     QCOMPARE(resultValue(folders.resultFile(), "FineMisura"), t.screen->fineMisura.toString(QStringLiteral("HHmmss")));
     QCOMPARE(resultValue(folders.resultFile(), "DataMisura"), t.screen->fineMisura.toString(QStringLiteral("ddMMyyyy")));
     t.press(Qt::Key_F4);
