@@ -2,7 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "Lifetime.h"
-#include "LogCategories.h"
+#include "PlatformLogCategories.h"
 
 #include <QDebug>
 #include <QTimer>
