@@ -7,11 +7,14 @@
 // Debian's Qt is built without frame pointers. Walking on through its
 // functions, AddressSanitizer's fast unwinder takes words of the stack for
 // return addresses, and allocations and releases keep recording "stacks" never
-// seen before, each kept for good: some megabytes per thousand runs, while the
-// target itself keeps nothing. The exact unwinder records only real stacks.
+// seen before, each kept for good: memory grows run after run, while the target
+// itself keeps nothing. Two frames, the allocator and its caller, are always
+// real ones; the exact unwinder, which walks only real frames, costs most of
+// the run rate. An error's own stack is taken whole, with the exact unwinder;
+// fuzz/README.md says how to see whole allocation stacks for a finding.
 extern "C" const char* __asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    return "fast_unwind_on_malloc=1:malloc_context_size=2";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

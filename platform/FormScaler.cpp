@@ -1,7 +1,7 @@
 #include "FormScaler.h"
 
 #include "ErrorGuard.h"
-#include "LogCategories.h"
+#include "PlatformLogCategories.h"
 #include "WholeTexts.h"
 
 #include <QAbstractButton>

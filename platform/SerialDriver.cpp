@@ -2,7 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "Lifetime.h"
-#include "LogCategories.h"
+#include "PlatformLogCategories.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -160,11 +160,13 @@ private:
             m_port->clear(QSerialPort::Output);
             return;
         }
+        const bool lineError = error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+            || error == QSerialPort::WriteError;
         QString why;
-        if (error == QSerialPort::ResourceError)
+        if (lineError && hungUp())
+            why = QStringLiteral("hang-up");   // Qt's own text is that of an older error here, a full line's too
+        else if (error == QSerialPort::ResourceError)
             why = m_port->errorString();
-        else if ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp())
-            why = QStringLiteral("hang-up");   // Qt's own text is that of an older error here
         else
             return;
         m_lineLost = true;
@@ -178,7 +180,8 @@ private:
     }
 
     // The last write was refused for want of room: Qt gives the system's text
-    // of EAGAIN, and the line has not hung up.
+    // of EAGAIN, and the line has not hung up. A hung-up line's end of file
+    // reaches Qt's read as the errno left behind, after a full line EAGAIN's.
     bool lineFull() const
     {
 #ifdef Q_OS_UNIX

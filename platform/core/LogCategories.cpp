@@ -1,5 +1,3 @@
 #include "LogCategories.h"
 
-Q_LOGGING_CATEGORY(lcSerial, "kestrova.serial", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcStation, "kestrova.station", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcLayout, "kestrova.layout", QtWarningMsg)

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <cctype>
 
-// The link reception fuzz target's seeds and the inputs it once found, run
-// through its entry in every build: an input that brings a finding back
-// aborts its test.
+// The link reception fuzz target's seeds and the inputs it once found (in
+// fuzz/regressions/link_reception, which comes with the first), run through its
+// entry in every build: an input that brings a finding back aborts its test.
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -254,6 +255,30 @@ TEST_F(LinkOverPty, FullLineFailsTheWriteAndTheNextExchangeGoesThrough)
     EXPECT_EQ(link.LEGGIVALORE("MISURA"), sim.values().MISURA);
     EXPECT_EQ(sim.requests(), QByteArrayList({mctc::frame({"OPA", "1", "ST"}), mctc::frame({"OPA", "1", "VA"})}));
     EXPECT_EQ(errors.size(), 1) << errors.join('|').toStdString();
+}
+
+// A write refused for want of room, then a hang-up: Qt reads the end of the
+// hung-up line as a resource error with the text the refused write left, that
+// of a full line. It is a hang-up all the same: the port closes, the log says so.
+TEST_F(LinkOverPty, HangUpAfterAFullLineClosesThePort)
+{
+    ASSERT_TRUE(link.Crea_Invia_Domanda({"ST"}));
+    ASSERT_TRUE(sim.fillLine());
+    LogCapture log;
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"AZ"}));
+    ASSERT_TRUE(link.Comport().Connected());
+    sim.stop();   // the other end goes: the line hangs up
+    errno = EAGAIN;   // as the refused write left it, whatever ran since
+    EXPECT_TRUE(waitUntil([this] { return !link.Comport().Connected(); }, 2000));
+
+    const QString device = sim.portPath();
+    const QStringList expected = {device + " has no room for a write (" + qt_error_string(EAGAIN) + "); it is dropped",
+                                  device + " has gone (hang-up); the port is closed"};
+    EXPECT_EQ(log.warnings("kestrova.serial").join('\n').toStdString(), expected.join('\n').toStdString());
+    errors.clear();
+    EXPECT_FALSE(link.Crea_Invia_Domanda({"VA"}));
+    EXPECT_EQ(link.MessageError(), "Impossibile aprire la porta \\\\.\\" + device.toLocal8Bit());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
 class LinkOverOwnPty : public testing::Test {
