@@ -83,7 +83,7 @@ private:
         QLineEdit* edit;
         const char* column;
         const char* tooLong;    // the refusal's subject: "Porta Seriale dell'Opacimetro troppo lunga"
-        int fixedLimit = 0;     // a port, a folder: a path of the platform at most, whatever the column
+        int fixedLimit = 0;     // a port, a folder: their own limit, whatever the column says
         int limit = 0;          // in force; 0 none. Else the column's size, or more to hold
                                 // what the program itself put there
     };
