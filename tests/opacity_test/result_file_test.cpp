@@ -54,17 +54,17 @@ TEST(ResultFile, TypedSpeedAndOilTemperatureCarryTheMark)
 {
     StationFolders station;
     struct Case {
-        int speedTag;
-        int oilTag;
+        bool speedTyped;
+        bool oilTyped;
         const char* speed;
         const char* oil;
     };
-    for (const Case& c : {Case{0, 0, "3300", "85.5"}, Case{1, 0, "#3300", "85.5"}, Case{0, 1, "3300", "#85.5"},
-                          Case{1, 1, "#3300", "#85.5"}}) {
+    for (const Case& c : {Case{false, false, "3300", "85.5"}, Case{true, false, "#3300", "85.5"},
+                          Case{false, true, "3300", "#85.5"}, Case{true, true, "#3300", "#85.5"}}) {
         OpaResult r = positiveRun();
         r.TEMPERATURAOLIO = 85.5;
-        r.PANELGIRIMOTOREOPATag = c.speedTag;
-        r.PANELTEMPOLIOOPATag = c.oilTag;
+        r.maxPiccoGiriTyped = c.speedTyped;
+        r.TEMPERATURAOLIOTyped = c.oilTyped;
         ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, r));
         EXPECT_EQ(valueOf(station.resultFile(), "NumGiriMotoreMax"), c.speed);
         EXPECT_EQ(valueOf(station.resultFile(), "TempOlioMotore"), c.oil);
