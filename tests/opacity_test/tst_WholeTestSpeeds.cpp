@@ -5,7 +5,6 @@
 // instrument is asked for it.
 #include "WholeTestStation.h"
 
-#include "IniFile.h"
 #include "LevelBar.h"
 #include "LogCapture.h"
 #include "NumDisplay.h"
@@ -316,9 +315,8 @@ void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
 
     t.press(Qt::Key_F2);   // "[F2] Salva"
 
-    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
-    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
-             QStringLiteral("#85.0"));
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "TempOlioMotore"), QStringLiteral("#85.0"));
     QCOMPARE(t.station.messages, QStringList());
 }
 
@@ -362,9 +360,8 @@ void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
 
     t.press(Qt::Key_F2);   // "[F2] Salva"
 
-    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
-    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
-             QStringLiteral("85.3"));
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "TempOlioMotore"), QStringLiteral("85.3"));
     QCOMPARE(t.station.messages, QStringList());
 }
 
