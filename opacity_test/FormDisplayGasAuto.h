@@ -169,7 +169,8 @@ public:
     void SALVABTNClick();
     void STAMPABTNClick();
     void USCITABTNClick();
-    // The outcome as the screen's fields and panels and the main form hold it now.
+    // The outcome as the screen's fields and the main form hold it now, with
+    // the values the test took from the operator marked as typed.
     OpaResult currentResult() const;
     // Writes "referto.opa" in the program folder from currentResult(); true when
     // the file exists afterwards.

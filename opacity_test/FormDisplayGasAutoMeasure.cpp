@@ -163,9 +163,13 @@ AccelerationEnd TFORMDISPLAYGASAUTO::followedAcceleration(bool opacimeterSpeed)
     do {
         if (!opacimeterSpeed)
             VALORI_CONTAGIRI(NUMGIRI);   // a silent counter gives "0000"
+        // Counted after the counter's answer: a speed typed while the counter
+        // was asked gave way to its answer.
+        const int typingsBefore = m_speedTypingCount;
         askInMeasurement("VA");
-        // A speed typed meanwhile stands in for the opacimeter's.
-        const bool typedReading = opacimeterSpeed && speedTyped();
+        // A speed typed meanwhile stands in for the instrument's: the
+        // opacimeter's is then not read, the counter's was read before it.
+        const bool typedReading = opacimeterSpeed ? speedTyped() : m_speedTypingCount != typingsBefore;
         if (opacimeterSpeed && !typedReading)
             NUMGIRI = cp1252::toUnicode(CONNECTOPA->LEGGIVALORE("GIRIMOT"));
         const int rpm = engineSpeed();

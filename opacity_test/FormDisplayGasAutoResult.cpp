@@ -15,9 +15,9 @@ OpaResult TFORMDISPLAYGASAUTO::currentResult() const
     r.maxPiccoGiri = maxPiccoGiri;
     // Marked as typed when the test took the value from the operator, not
     // when the panel shows one typed after.
-    r.PANELGIRIMOTOREOPATag = m_topSpeedTyped ? 1 : 0;
+    r.maxPiccoGiriTyped = m_topSpeedTyped;
     r.TEMPERATURAOLIO = TEMPERATURAOLIO;
-    r.PANELTEMPOLIOOPATag = m_oilTakenTyped ? 1 : 0;
+    r.TEMPERATURAOLIOTyped = m_oilTakenTyped;
     r.LIMITETOLIO = LIMITETOLIO;
     for (int i = 1; i <= valoriopa.size(); ++i)
         r.valoriopa[std::size_t(i - 1)] = valoriopa[i].opacita;

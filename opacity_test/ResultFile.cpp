@@ -36,9 +36,9 @@ QString hhmmss(const QDateTime& when)
     return (when.isValid() ? when.time() : QTime(0, 0)).toString(QStringLiteral("HHmmss"));
 }
 
-QString manualMark(int tag)
+QString manualMark(bool typed)
 {
-    return tag != 0 ? QStringLiteral("#") : QString();
+    return typed ? QStringLiteral("#") : QString();
 }
 
 QString valueKey(int i)
@@ -118,9 +118,9 @@ QVector<QPair<QString, QString>> resultValues(const OpaResult& r, const QDate& t
                                  "NumVersSoftwareContagiri", "DataScadenzaCont"});
     put("LimiteK", formatFixed(r.LIMITEK, 1));
     put("NumGiriMotoreMin", QString::number(r.NumGiriMotoreMinMis));
-    put("NumGiriMotoreMax", manualMark(r.PANELGIRIMOTOREOPATag) + QString::number(r.maxPiccoGiri));
+    put("NumGiriMotoreMax", manualMark(r.maxPiccoGiriTyped) + QString::number(r.maxPiccoGiri));
     put("NumGiriPotMax", formatFixed(r.numeroGiriMax, 0));
-    put("TempOlioMotore", manualMark(r.PANELTEMPOLIOOPATag) + formatFixed(r.TEMPERATURAOLIO, 1));
+    put("TempOlioMotore", manualMark(r.TEMPERATURAOLIOTyped) + formatFixed(r.TEMPERATURAOLIO, 1));
     put("TempMinOlioMotore", r.LIMITETOLIO);
     const int measured = qMin(r.numAccelerate, int(r.valoriopa.size()));
     for (int i = 1; i <= measured; ++i)

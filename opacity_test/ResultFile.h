@@ -36,8 +36,8 @@ struct ResultInstrument {
 };
 
 // Everything the 36 keys are made of, named after the test screen's fields
-// and panels and the main form's state they come from. The test screen fills
-// one in one place before every write.
+// and the main form's state they come from. The test screen fills one in one
+// place before every write.
 struct OpaResult {
     ResultInstrument DATIOPACIMENTRO;
     ResultInstrument DATICONTAGIRI;
@@ -45,9 +45,9 @@ struct OpaResult {
     double LIMITEK = 0;
     int NumGiriMotoreMinMis = 0;
     int maxPiccoGiri = 0;
-    int PANELGIRIMOTOREOPATag = 0;  // non-zero: maxPiccoGiri was typed
+    bool maxPiccoGiriTyped = false;      // the operator typed maxPiccoGiri: written with "#"
     double TEMPERATURAOLIO = 0;
-    int PANELTEMPOLIOOPATag = 0;    // non-zero: TEMPERATURAOLIO was typed
+    bool TEMPERATURAOLIOTyped = false;   // the operator typed TEMPERATURAOLIO: written with "#"
     QString LIMITETOLIO;
     std::array<double, 8> valoriopa{};   // opacity of accelerations 1 to 8
     int numAccelerate = 0;               // only 1 to numAccelerate (at most 8) are written

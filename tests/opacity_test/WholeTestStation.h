@@ -8,9 +8,9 @@
 #include "TestScreenStation.h"
 
 #include "FormInserimentoGiri.h"
-#include "IniFile.h"
 #include "LbStaticText.h"
 #include "LockstepTimebase.h"
+#include "ResultValue.h"
 #include "SimEngine.h"
 
 #include <QAbstractItemView>
@@ -269,9 +269,3 @@ struct BookingFolders {
 
     QDir program;
 };
-
-// A key of a result file's section "AnalisiOpacita"; "<missing>" when it has none.
-inline QString resultValue(const QString& file, const char* key)
-{
-    return IniFile(file).value(QStringLiteral("AnalisiOpacita"), QString::fromLatin1(key), QStringLiteral("<missing>"));
-}

@@ -118,8 +118,8 @@ TEST_F(ReportTest, ValuesFromConfigurationBookingAndResultFile)
 TEST_F(ReportTest, TypedValuesKeepTheirMark)
 {
     OpaResult r = positiveRun();
-    r.PANELGIRIMOTOREOPATag = 1;
-    r.PANELTEMPOLIOOPATag = 1;
+    r.maxPiccoGiriTyped = true;
+    r.TEMPERATURAOLIOTyped = true;
     r.TEMPERATURAOLIO = 85.5;
     r.DATIAMBIENTALIINS.TEMPERATURA = "#21";
     ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, r));

@@ -4,6 +4,7 @@
 #include "Preconditions.h"
 #include "PrivateMounts.h"
 #include "ResultTestSupport.h"
+#include "ResultValue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@ using namespace result_test;
 namespace {
 
 const QString kSection = QStringLiteral("AnalisiOpacita");
-
-QString valueOf(const QString& file, const QString& key)
-{
-    return IniFile(file).value(kSection, key, QStringLiteral("<missing>"));
-}
 
 // ---- the result file --------------------------------------------------------
 
@@ -36,7 +32,7 @@ TEST(ResultFile, ThreeAccelerationsOverEightLeaveTheLaterValuesEmptyAndOtherSect
     eight.valoriopa = {1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8};
     eight.numAccelerate = 8;
     ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, eight));
-    ASSERT_EQ(valueOf(station.resultFile(), "ValoreK8"), "1.80");
+    ASSERT_EQ(resultValue(station.resultFile(), "ValoreK8"), "1.80");
 
     ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, positiveRun()));
     const QByteArray bytes = readFile(station.resultFile());
@@ -54,20 +50,20 @@ TEST(ResultFile, TypedSpeedAndOilTemperatureCarryTheMark)
 {
     StationFolders station;
     struct Case {
-        int speedTag;
-        int oilTag;
+        bool speedTyped;
+        bool oilTyped;
         const char* speed;
         const char* oil;
     };
-    for (const Case& c : {Case{0, 0, "3300", "85.5"}, Case{1, 0, "#3300", "85.5"}, Case{0, 1, "3300", "#85.5"},
-                          Case{1, 1, "#3300", "#85.5"}}) {
+    for (const Case& c : {Case{false, false, "3300", "85.5"}, Case{true, false, "#3300", "85.5"},
+                          Case{false, true, "3300", "#85.5"}, Case{true, true, "#3300", "#85.5"}}) {
         OpaResult r = positiveRun();
         r.TEMPERATURAOLIO = 85.5;
-        r.PANELGIRIMOTOREOPATag = c.speedTag;
-        r.PANELTEMPOLIOOPATag = c.oilTag;
+        r.maxPiccoGiriTyped = c.speedTyped;
+        r.TEMPERATURAOLIOTyped = c.oilTyped;
         ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, r));
-        EXPECT_EQ(valueOf(station.resultFile(), "NumGiriMotoreMax"), c.speed);
-        EXPECT_EQ(valueOf(station.resultFile(), "TempOlioMotore"), c.oil);
+        EXPECT_EQ(resultValue(station.resultFile(), "NumGiriMotoreMax"), c.speed);
+        EXPECT_EQ(resultValue(station.resultFile(), "TempOlioMotore"), c.oil);
     }
 }
 
@@ -94,9 +90,9 @@ TEST(ResultFile, RunWithoutVerdictOrAccelerationsGivesI)
     stopped.ESITOPOSITIVO = false;
     stopped.numAccelerate = 2;
     ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, stopped));
-    EXPECT_EQ(valueOf(station.resultFile(), "Esito"), "I");
-    EXPECT_EQ(valueOf(station.resultFile(), "ValoreK2"), "2.50");
-    EXPECT_EQ(valueOf(station.resultFile(), "ValoreK3"), "");
+    EXPECT_EQ(resultValue(station.resultFile(), "Esito"), "I");
+    EXPECT_EQ(resultValue(station.resultFile(), "ValoreK2"), "2.50");
+    EXPECT_EQ(resultValue(station.resultFile(), "ValoreK3"), "");
 }
 
 TEST(ResultFile, NoKeyBeyondTheEighthAcceleration)
@@ -128,9 +124,9 @@ TEST(ResultFile, NumberFormats)
     r.LIMITEK = 3;
     r.valoriopa[0] = 0.456;
     ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, r));
-    EXPECT_EQ(valueOf(station.resultFile(), "LimiteK"), "3.0");
-    EXPECT_EQ(valueOf(station.resultFile(), "ValoreK1"), "0.46");
-    EXPECT_EQ(valueOf(station.resultFile(), "NumGiriPotMax"), "3500");
+    EXPECT_EQ(resultValue(station.resultFile(), "LimiteK"), "3.0");
+    EXPECT_EQ(resultValue(station.resultFile(), "ValoreK1"), "0.46");
+    EXPECT_EQ(resultValue(station.resultFile(), "NumGiriPotMax"), "3500");
 }
 
 TEST(ResultFile, MeasurementDateIsTheDayTheTestEnded)
@@ -140,9 +136,9 @@ TEST(ResultFile, MeasurementDateIsTheDayTheTestEnded)
     r.inizioMisura = QDateTime(QDate(2024, 3, 4), QTime(23, 59, 30));
     r.fineMisura = QDateTime(QDate(2024, 3, 5), QTime(0, 1, 10));
     ASSERT_TRUE(CREA_FILE_OPA(station.state.EXE_DIR, r));
-    EXPECT_EQ(valueOf(station.resultFile(), "DataMisura"), "05032024");
-    EXPECT_EQ(valueOf(station.resultFile(), "InizioMisura"), "235930");
-    EXPECT_EQ(valueOf(station.resultFile(), "FineMisura"), "000110");
+    EXPECT_EQ(resultValue(station.resultFile(), "DataMisura"), "05032024");
+    EXPECT_EQ(resultValue(station.resultFile(), "InizioMisura"), "235930");
+    EXPECT_EQ(resultValue(station.resultFile(), "FineMisura"), "000110");
 }
 
 TEST(ResultFile, LineBreaksInTextsAddNoKey)
@@ -244,7 +240,7 @@ TEST_F(HandOver, NegativeResultIsDeliveredAlike)
     OpaResult negative = positiveRun();
     negative.ESITOPOSITIVO = false;
     EXPECT_TRUE(handOverResult(state(), state().PROTOCOLLO, state().MCTC_DIR_IN_OPA, "A", negative));
-    EXPECT_EQ(valueOf(copy(), "Esito"), "I");
+    EXPECT_EQ(resultValue(copy(), "Esito"), "I");
     EXPECT_FALSE(QFileInfo::exists(booking()));
 }
 

@@ -3,13 +3,13 @@
 // the result over to the line software and closes the screen.
 #include "DataModule.h"
 #include "FormDisplayGasAuto.h"
-#include "IniFile.h"
 #include "LbButton.h"
 #include "NumDisplay.h"
 #include "Preconditions.h"
 #include "PrivateMounts.h"
 #include "Prompter.h"
 #include "ReportText.h"
+#include "ResultValue.h"
 #include "StationState.h"
 #include "Timebase.h"
 #include "station_database.h"
@@ -151,10 +151,7 @@ public:
     QString resultFile() const { return QDir(state.EXE_DIR).filePath(QStringLiteral("referto.opa")); }
     QString booking() const { return QDir(state.MCTC_DIR_IN_OPA).filePath(kProtocol + ".ACC"); }
     QString copy() const { return QDir(state.MCTC_DIR_OUT_OPA).filePath(kProtocol + ".opa"); }
-    QString result(const QString& key) const
-    {
-        return IniFile(resultFile()).value(QStringLiteral("AnalisiOpacita"), key, QStringLiteral("<missing>"));
-    }
+    QString result(const QString& key) const { return resultValue(resultFile(), key); }
     bool stillOpen() const { return screen->isVisible() && screen->modalResult() == mrNone; }
 
     TestStation db;

@@ -5,7 +5,6 @@
 // instrument is asked for it.
 #include "WholeTestStation.h"
 
-#include "IniFile.h"
 #include "LevelBar.h"
 #include "LogCapture.h"
 #include "NumDisplay.h"
@@ -61,6 +60,7 @@ private Q_SLOTS:
     void speedLeftAloneOnceTheAccelerationsAreOver();
     void valuesTypedBeforeAStopAreNotMarked();
     void typedValuesTakenAreMarkedForTheirRunOnly();
+    void speedTypedIntoAMeasuredAccelerationIsMarked_data();
     void speedTypedIntoAMeasuredAccelerationIsMarked();
 };
 
@@ -315,9 +315,8 @@ void TestWholeTestSpeeds::oilTypedWhileTheDeviceIsAsked()
 
     t.press(Qt::Key_F2);   // "[F2] Salva"
 
-    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
-    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
-             QStringLiteral("#85.0"));
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "TempOlioMotore"), QStringLiteral("#85.0"));
     QCOMPARE(t.station.messages, QStringList());
 }
 
@@ -361,9 +360,8 @@ void TestWholeTestSpeeds::oilTypedAfterTheOilWaitIsNotTaken()
 
     t.press(Qt::Key_F2);   // "[F2] Salva"
 
-    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
-    QCOMPARE(result.value(QStringLiteral("AnalisiOpacita"), QStringLiteral("TempOlioMotore")),
-             QStringLiteral("85.3"));
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "TempOlioMotore"), QStringLiteral("85.3"));
     QCOMPARE(t.station.messages, QStringList());
 }
 
@@ -509,34 +507,65 @@ void TestWholeTestSpeeds::typedValuesTakenAreMarkedForTheirRunOnly()
     QCOMPARE(t.station.messages, QStringList());
 }
 
-// The opacimeter gives the engine speed, and the operator types 3600 while
-// the first acceleration is measured: its peak speed is the one typed, and
-// the file marks it; the other two accelerations' speeds are typed too.
+// The engine speed is measured, and the operator types a speed during the
+// first acceleration; the other two accelerations' speeds are typed, lower.
+// A speed typed while the opacity is asked is that pass's reading, marked,
+// and here the highest peak speed, marked in the file: the opacimeter's speed
+// then stays the typed one for the rest of the acceleration, while the
+// counter's next reading takes over again (so the typed one is higher than
+// any the counter gives). A speed typed while the counter is asked gives way
+// to the counter's answer: the reading is measured, and so is the peak.
+void TestWholeTestSpeeds::speedTypedIntoAMeasuredAccelerationIsMarked_data()
+{
+    QTest::addColumn<bool>("opacimeterSpeed");
+    QTest::addColumn<int>("typedAtMs");   // after the pedal goes down; the dialog takes 700 ms more
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("peakSpeed");   // of the first acceleration
+    QTest::addColumn<bool>("peakTyped");
+    QTest::newRow("opacimeter's speed") << true << 500 << QStringLiteral("3600") << 3600 << true;
+    QTest::newRow("counter") << false << 500 << QStringLiteral("4500") << 4500 << true;
+    // The counter's first reading at its top speed, 1250 ms after the pedal, is the one typed over.
+    QTest::newRow("counter, typed while it is asked") << false << 1100 << QStringLiteral("4500") << 3300 << false;
+}
+
 void TestWholeTestSpeeds::speedTypedIntoAMeasuredAccelerationIsMarked()
 {
+    QFETCH(bool, opacimeterSpeed);
+    QFETCH(int, typedAtMs);
+    QFETCH(QString, typed);
+    QFETCH(int, peakSpeed);
+    QFETCH(bool, peakTyped);
     WholeTestStation t;
     if (!t.ready())
         QSKIP_UNLESS_REQUIRED(kestrova_test::kNoPseudoTerminal);
+    const ScopedLogRules rules(QStringLiteral("kestrova.test.info=true"));
+    const LogCapture log;
     t.station.state.EXE_DIR = t.station.station.programDir();
-    t.vehicle.contagiriinterno = true;
+    t.vehicle.contagiriinterno = opacimeterSpeed;
     t.setPeaks({2.0, 2.5, 2.4});
     pedalOnlyWhenPressed(t);
     t.when(QStringLiteral("Accelerare oltre 3200 giri"), [&] {
         t.engine->pressPedal();
-        t.clock.after(500, [&] { t.typeManually(Qt::Key_F1, QStringLiteral("3600")); });
+        t.clock.after(typedAtMs, [&] { t.typeManually(Qt::Key_F1, typed); });
     }, 1);
-    typeSpeedWhenAsked(t, QStringLiteral("3300"));
+    typeSpeedWhenAsked(t, QStringLiteral("3200"));
     QVERIFY(t.open());
 
     t.press(Qt::Key_F5);
 
     QVERIFY(!t.gaveUp);
     QCOMPARE(t.caption("ESITOFINALE"), QStringLiteral("POSITIVO"));
-    QCOMPARE(t.screen->valoriopa[1].giri, 3600.0);
-    QCOMPARE(t.screen->valoriopa[2].giri, 3300.0);
+    QCOMPARE(t.screen->valoriopa[1].giri, double(peakSpeed));
+    QCOMPARE(t.screen->valoriopa[2].giri, 3200.0);
+    const QStringList told = log.messages("kestrova.test");
+    QVERIFY(told.contains(QStringLiteral("engine speed: typed %1 rpm").arg(typed)));
+    const QStringList stored = told.filter(QStringLiteral("acceleration 1 stored:"));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored[0].endsWith(QStringLiteral(" at %1 rpm%2").arg(peakSpeed).arg(peakTyped ? " (typed)" : "")),
+             qPrintable(stored[0]));
     t.press(Qt::Key_F2);   // "[F2] Salva"
     const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
-    QCOMPARE(resultValue(file, "NumGiriMotoreMax"), QStringLiteral("#3600"));
+    QCOMPARE(resultValue(file, "NumGiriMotoreMax"), (peakTyped ? QStringLiteral("#") : QString()) + QString::number(peakSpeed));
     QCOMPARE(t.station.messages, QStringList());
 }
 

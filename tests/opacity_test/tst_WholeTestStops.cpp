@@ -3,7 +3,6 @@
 #include "WholeTestStation.h"
 
 #include "CheckedHelpers.h"
-#include "IniFile.h"
 #include "LbButton.h"
 #include "LogCapture.h"
 #include "NumDisplay.h"
@@ -258,14 +257,11 @@ void TestWholeTestStops::saveAfterAStopWritesAnInterruptedTest()
     t.press(Qt::Key_F2);
 
     QCOMPARE(t.station.messages, QStringList());
-    const IniFile result(QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa")));
-    auto value = [&result](const QString& key) {
-        return result.value(QStringLiteral("AnalisiOpacita"), key, QStringLiteral("<missing>"));
-    };
-    QCOMPARE(value(QStringLiteral("Esito")), QStringLiteral("I"));
+    const QString file = QDir(t.station.state.EXE_DIR).filePath(QStringLiteral("referto.opa"));
+    QCOMPARE(resultValue(file, "Esito"), QStringLiteral("I"));
     QStringList values;
     for (int i = 1; i <= 8; ++i)
-        values << value(QStringLiteral("ValoreK") + QString::number(i));
+        values << resultValue(file, QStringLiteral("ValoreK") + QString::number(i));
     QCOMPARE(values, rows + QStringList(8 - rows.size(), QString()));
     QVERIFY(t.screen->isVisible());
 }
