@@ -94,16 +94,24 @@ ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& 
     const int px = QFontInfo(font).pixelSize();
     // Whole at its size when it fits there; resizing, at the largest size
     // down to a pixel at which it fits. A caption longer than a size can show
-    // does not fit at that size and is not measured there, however long it is.
+    // does not fit at that size and is not measured there, however long it is;
+    // one short enough for a size is for every smaller one.
     QFont f = font;
-    for (int size = px;;) {
-        if (caption.size() <= captionBound(f, area, flags) && fits(caption, f, area, flags, shrink || wrapped))
-            return {caption, f};
-        if (!shrink || size <= 1)
-            break;
-        f.setPixelSize(--size);
+    QFont smallest = font;
+    if (shrink)
+        smallest.setPixelSize(1);
+    if (caption.size() <= captionBound(smallest, area, flags)) {
+        bool measurable = false;
+        for (int size = px;;) {
+            measurable = measurable || caption.size() <= captionBound(f, area, flags);
+            if (measurable && fits(caption, f, area, flags, shrink || wrapped))
+                return {caption, f};
+            if (!shrink || size <= 1)
+                break;
+            f.setPixelSize(--size);
+        }
     }
-    // No size shows it whole: its start, cut.
+    // No size it may take shows it whole: its start, cut.
     f = font;
     if (shrink)
         f.setPixelSize(std::min(px, kSmallestFittedPixels));
