@@ -114,17 +114,18 @@ void BM_PrintLongTextsToPdf(benchmark::State& state)
     TDM dm;
     dm.CONFIGURAZIONE->setDatabaseName(dir.filePath("DATABASX"));
     dm.CONFIGURAZIONE->open();
-    qputenv("KESTROVA_PRINT_TO_PDF", dir.path().toLocal8Bit());
+    const ScopedEnv toPdf("KESTROVA_PRINT_TO_PDF", dir.path());
     OpaResult result = result_test::positiveRun();
     result.OPERATORE = long_texts::longOperator();
+    // A failure's message is answered, not waited on.
+    result_test::CapturedPrompts prompts;
 
     for (auto _ : state) {
         if (!printResult(station, dm, station.MCTC_DIR_IN_OPA, "A", result)) {
-            state.SkipWithError("the report was not printed");
+            state.SkipWithError(qPrintable(QStringLiteral("the report was not printed: ") + prompts.texts.join('|')));
             return;
         }
     }
-    qunsetenv("KESTROVA_PRINT_TO_PDF");
 }
 
 BENCHMARK(BM_PrintLongTextsToPdf)

@@ -34,12 +34,17 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QFont arial(double pt, bool bold)
+QFont reportFont(const QString& family, double pt, bool bold)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(family);
     font.setPointSizeF(pt);
     font.setBold(bold);
     return font;
+}
+
+bool isValue(Kind kind)
+{
+    return kind == Kind::Value || kind == Kind::ValueRight;
 }
 
 // Millimetres of the page to device units and back.
@@ -101,18 +106,19 @@ QRectF textBox(const Item& item, double lineMm, Qt::Alignment* align)
     return QRectF(left, top, width, height);
 }
 
-// Draws content in the item's box, its start cut with "…" when it is longer.
+// Draws content in the item's box: a value's start cut with "…" when it is
+// longer; the report's own texts whole, whatever the font makes of them.
 void drawText(QPainter& painter, const PageMapper& page, const Item& item, const QString& name,
-              const QString& content, const QColor& color, bool bold, std::vector<DrawnText>& drawn)
+              const QString& content, const QFont& font, const QColor& color, std::vector<DrawnText>& drawn)
 {
     if (content.isEmpty())
         return;
-    painter.setFont(arial(item.pt, bold));
+    painter.setFont(font);
     const QFontMetricsF metrics(painter.font(), painter.device());
     Qt::Alignment align;
     const QRectF box = textBox(item, page.heightMm(metrics.lineSpacing()), &align);
     const QRectF onDevice = page.toDevice(box);
-    const QString shown = cutToWidth(content, metrics, onDevice.width());
+    const QString shown = isValue(item.kind) ? cutToWidth(content, metrics, onDevice.width()) : content;
     painter.setPen(color);
     painter.drawText(onDevice, int(align) | Qt::TextSingleLine | Qt::TextDontClip, shown);
     drawn.push_back({name, shown, box});
@@ -120,7 +126,7 @@ void drawText(QPainter& painter, const PageMapper& page, const Item& item, const
 
 bool isText(Kind kind)
 {
-    return kind == Kind::Caption || kind == Kind::Title || kind == Kind::Value || kind == Kind::ValueRight;
+    return kind == Kind::Caption || kind == Kind::Title || isValue(kind);
 }
 
 } // namespace
@@ -239,12 +245,17 @@ QString TFORMMODOPACIMETRO::value(const QString& label) const
     if (it != m_values.constEnd())
         return *it;
     for (const Item& item : items())
-        if ((item.kind == Kind::Value || item.kind == Kind::ValueRight) && label == QLatin1String(item.text))
+        if (isValue(item.kind) && label == QLatin1String(item.text))
             return text(item.design);
     return QString();
 }
 
 std::vector<DrawnText> TFORMMODOPACIMETRO::render(QPainter& painter) const
+{
+    return render(painter, QStringLiteral("Arial"));
+}
+
+std::vector<DrawnText> TFORMMODOPACIMETRO::render(QPainter& painter, const QString& family) const
 {
     const PageMapper page(*painter.device());
     std::vector<DrawnText> drawn;
@@ -264,14 +275,15 @@ std::vector<DrawnText> TFORMMODOPACIMETRO::render(QPainter& painter) const
         if (item.kind != Kind::Bar)
             continue;
         painter.fillRect(page.rect(item.band, item.x, item.y, item.w, item.h), kBarColor);
-        drawText(painter, page, item, text(item.text), text(item.text), Qt::white, true, drawn);
+        drawText(painter, page, item, text(item.text), text(item.text), reportFont(family, item.pt, true), Qt::white,
+                 drawn);
     }
     for (const Item& item : items()) {
         if (!isText(item.kind))
             continue;
         const QString name = text(item.text);
-        const bool isValue = item.kind == Kind::Value || item.kind == Kind::ValueRight;
-        drawText(painter, page, item, name, isValue ? value(name) : name, Qt::black, false, drawn);
+        drawText(painter, page, item, name, isValue(item.kind) ? value(name) : name, reportFont(family, item.pt, false),
+                 Qt::black, drawn);
     }
     painter.restore();
     return drawn;

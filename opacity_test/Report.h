@@ -24,7 +24,7 @@ public:
 // One text of the page as it was drawn, in millimetres from the paper's corner.
 struct DrawnText {
     QString name;   // a value label's name, else the caption itself
-    QString text;   // what was drawn: the text, or its start cut with "…"
+    QString text;   // what was drawn: a value, or its start cut with "…"; a caption whole
     QRectF box;     // the box the template gives it
 };
 
@@ -46,9 +46,11 @@ public:
     QString value(const QString& label) const;
 
     // Draws the one page on the painter's device, whose origin is the paper's
-    // corner. Each text stays in its box, cut with "…" when it is longer;
-    // returns every text drawn.
+    // corner, in Arial (or in family). The report's own captions, bars and
+    // title are drawn whole; each value stays in its box, cut with "…" when
+    // it is longer. Returns every text drawn.
     std::vector<DrawnText> render(QPainter& painter) const;
+    std::vector<DrawnText> render(QPainter& painter, const QString& family) const;
     // Fills the labels and prints the page (A4 portrait, full page, one copy).
     // Throws ReportError when the page cannot be produced.
     void print(QPrinter& printer);

@@ -171,6 +171,7 @@ const std::vector<Item> kItems = {
 
     {Bar, T, 0.0, 189.4, W, B, 9, "Condizioni Ambientali", nullptr},
     {Frame, T, 0.0, 193.9, W, R, 0, nullptr, nullptr},
+    // Each right-aligned value's box starts where the room of its caption ends.
     {Cap, T, 15.3, 193.9, 17.3, R, 8, "Temperatura:", nullptr},
     {ValR, T, 47.9, 193.9, upTo(15.3 + 17.3, 47.9), R, 8, "tempAmbiente", ""},
     {Cap, T, 48.7, 193.9, upTo(48.7, 70.4), R, 8, "°C", nullptr},

@@ -6,7 +6,8 @@
 // The template of the printed report: A4 portrait, 10 mm margins, a title
 // band and a page-footer band, every item placed in millimetres from the
 // top-left corner of its band. Arial throughout. Every text has a box of its
-// own, and no two boxes overlap.
+// own, and no two boxes overlap. The report's own texts (captions, bars, the
+// title) are drawn whole; a value is cut to its box.
 namespace report_layout {
 
 inline constexpr QSizeF kPage{210.0, 297.0};
@@ -21,7 +22,7 @@ enum class Kind {
     Frame,        // black rectangle x, y, w, h
     Bar,          // grey rectangle x, y, w, h with a white bold caption at its left
     Line,         // horizontal line of length w
-    Caption,      // fixed text in a box from x, w wide
+    Caption,      // fixed text from x, in a box w wide that Arial keeps it within
     Title,        // fixed text centred across x .. x + w
     Value,        // value label in a box from x, w wide
     ValueRight,   // value label in a box ending at x, w wide, its text at the end

@@ -90,36 +90,35 @@ ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& 
 {
     if (caption.isEmpty())
         return {caption, font};
-    QFont f = font;
-    int px = QFontInfo(f).pixelSize();
-    QFont smallest = f;
-    if (shrink)
-        smallest.setPixelSize(std::min(px, kSmallestFittedPixels));
-    // A caption longer than the smallest font can show never fits: only its
-    // start is measured, however long it is.
-    const int bound = captionBound(smallest, area, flags);
-    const bool longer = caption.size() > bound;
     const bool wrapped = flags & Qt::TextWordWrap;
-    if (longer) {
-        f = smallest;
-    } else if (shrink) {
-        const int least = QFontInfo(smallest).pixelSize();
-        for (;;) {
-            if (fits(caption, f, area, flags, true))
+    const int px = QFontInfo(font).pixelSize();
+    // Whole at its size when it fits there; resizing, at the largest size
+    // down to a pixel at which it fits. A caption longer than a size can show
+    // does not fit at that size and is not measured there, however long it is;
+    // one short enough for a size is for every smaller one.
+    QFont f = font;
+    QFont smallest = font;
+    if (shrink)
+        smallest.setPixelSize(1);
+    if (caption.size() <= captionBound(smallest, area, flags)) {
+        bool measurable = false;
+        for (int size = px;;) {
+            measurable = measurable || caption.size() <= captionBound(f, area, flags);
+            if (measurable && fits(caption, f, area, flags, shrink || wrapped))
                 return {caption, f};
-            if (px <= least)
+            if (!shrink || size <= 1)
                 break;
-            f.setPixelSize(--px);
+            f.setPixelSize(--size);
         }
-    } else if (fits(caption, f, area, flags, wrapped)) {
-        return {caption, f};
     }
+    // No size it may take shows it whole: its start, cut.
+    f = font;
+    if (shrink)
+        f.setPixelSize(std::min(px, kSmallestFittedPixels));
     if (!wrapped)
         return {cutToWidth(caption, QFontMetricsF(f), area.width()), f};
-    QString part = caption.left(bound);
-    if (longer && part.back().isHighSurrogate())
-        part.chop(1);
-    return {cutToLines(part, longer, f, area), f};
+    const QString part = boundedStart(caption, captionBound(f, area, flags));
+    return {cutToLines(part, part.size() < caption.size(), f, area), f};
 }
 
 LbStaticText::LbStaticText(QWidget* parent)

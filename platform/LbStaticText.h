@@ -41,17 +41,17 @@ struct ShownCaption {
     QFont font;
 };
 
-// A caption that resizes its text is drawn no smaller than this, nor than its
-// font when that is smaller, before it is cut.
+// A caption that resizes its text and fits at no size is cut at this size,
+// or at its font's when that is smaller.
 inline constexpr int kSmallestFittedPixels = 8;
 
 // What caption shows in area with the text flags (alignment, single line or
 // word wrap) at font: the caption itself when it fits. With shrink, the font
-// is first made a pixel smaller at a time, down to kSmallestFittedPixels,
-// until the caption fits. What still does not fit is cut with "…": on one
-// line its start; wrapped, the lines that fit, the last one cut. Only a
-// prefix of the caption that the area bounds is laid out, however long the
-// caption.
+// is made a pixel smaller at a time, down to one pixel, until the whole
+// caption fits. A caption that fits at no size is cut with "…", at
+// kSmallestFittedPixels when it shrinks: on one line its start; wrapped, the
+// lines that fit, the last one cut. Only as much of the caption as the area
+// can show is laid out, however long the caption.
 ShownCaption fitCaption(const QString& caption, const QFont& font, const QRect& area, int flags, bool shrink);
 
 // A static text: a caption on a coloured face with a light colour for its
@@ -78,8 +78,9 @@ public:
     void setStyle(Style style);
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
-    // On: the caption is drawn smaller when it does not fit, down to
-    // kSmallestFittedPixels (then cut); font() is left as set.
+    // On: the caption is drawn smaller when it does not fit, down to one
+    // pixel; one that fits at no size is cut (see fitCaption). font() is left
+    // as set.
     bool autoResizeText() const { return m_autoResizeText; }
     void setAutoResizeText(bool on);
     bool wordWrap() const { return m_wordWrap; }

@@ -116,13 +116,18 @@ int charactersWithin(const QFontMetricsF& metrics, qreal width)
     return int(std::min(std::ceil(std::max(width, qreal(0)) / narrowest), qreal(1 << 24))) + 1;
 }
 
+QString boundedStart(const QString& text, int bound)
+{
+    QString part = text.left(bound);
+    if (part.size() < text.size() && !part.isEmpty() && part.back().isHighSurrogate())
+        part.chop(1);
+    return part;
+}
+
 QString cutToWidth(const QString& text, const QFontMetricsF& metrics, qreal width)
 {
-    const int bound = charactersWithin(metrics, width);
-    QString part = text.left(bound);
+    QString part = boundedStart(text, charactersWithin(metrics, width));
     const bool longer = text.size() > part.size();
-    if (longer && part.back().isHighSurrogate())
-        part.chop(1);
     static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
     part.replace(lineBreak, QStringLiteral(" "));
     if (!longer && metrics.horizontalAdvance(part) <= width)

@@ -22,6 +22,9 @@ inline QString shownPart(const QString& value)
 // font of metrics: none narrower than a quarter of the font's average. A
 // bound on what is laid out, whatever the text's length.
 int charactersWithin(const QFontMetricsF& metrics, qreal width);
+// The first bound characters of text, one fewer when the last of them would
+// be the first half of a surrogate pair: a start that splits no character.
+QString boundedStart(const QString& text, int bound);
 // What one line of width shows of text in the font of metrics: the text when
 // it fits, else its start cut with "…". Line breaks show as blanks, as on a
 // single line. Only a prefix that the width bounds is measured.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -231,16 +233,64 @@ QString mm(const QRectF& r)
     return QStringLiteral("%1,%2 to %3,%4 mm").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
-// Every text of the page, as render() says it drew it and as the device got it.
+// A font wider than Arial, as a station without Arial's metrics may draw
+// the report in (scripts/install-deps installs it).
+const QString kWiderFamily = QStringLiteral("DejaVu Sans");
+
+bool isValueLabel(const QString& name)
+{
+    for (const report_layout::Item& item : report_layout::items())
+        if ((item.kind == report_layout::Kind::Value || item.kind == report_layout::Kind::ValueRight)
+            && name == QLatin1String(item.text))
+            return true;
+    return false;
+}
+
+// The report's own texts, in the order the page draws them: the bars', then
+// the captions and the title.
+QStringList ownTexts()
+{
+    QStringList bars;
+    QStringList others;
+    for (const report_layout::Item& item : report_layout::items()) {
+        if (item.kind == report_layout::Kind::Bar)
+            bars << QString::fromUtf8(item.text);
+        else if (item.kind == report_layout::Kind::Caption || item.kind == report_layout::Kind::Title)
+            others << QString::fromUtf8(item.text);
+    }
+    return bars + others;
+}
+
+// Every text of the page, as render() says it drew it and as the device got
+// it; in Arial, or in family.
 struct RenderedPage {
     static constexpr int kDpi = 1200;
     TextRecorder device{QSize(qRound(210 / 25.4 * kDpi), qRound(297 / 25.4 * kDpi)), kDpi};
     std::vector<DrawnText> texts;
+    // For each of texts, what the device got of it and where that lies, in mm.
+    std::vector<QString> got;
+    std::vector<QRectF> lies;
+    // The device's texts that render() reported.
+    size_t reported = 0;
 
-    explicit RenderedPage(const TFORMMODOPACIMETRO& form)
+    explicit RenderedPage(const TFORMMODOPACIMETRO& form, const QString& family = QString())
     {
-        QPainter painter(&device);
-        texts = form.render(painter);
+        {
+            QPainter painter(&device);
+            texts = family.isEmpty() ? form.render(painter) : form.render(painter, family);
+        }
+        const auto& runs = device.texts;
+        for (const DrawnText& t : texts) {
+            QString text;
+            QRectF where;
+            while (text.size() < t.text.size() && reported < runs.size()) {
+                text += runs[reported].text;
+                where |= toMm(runs[reported].rect);
+                ++reported;
+            }
+            got.push_back(text);
+            lies.push_back(where);
+        }
     }
     static QRectF toMm(const QRectF& dots)
     {
@@ -249,27 +299,31 @@ struct RenderedPage {
     }
 };
 
-// Each text drawn lies in its box, no two boxes overlap, and every value
-// filled is drawn: whole, or its start cut with "…".
-void expectEveryTextInItsBox(const TFORMMODOPACIMETRO& form)
+// Each value drawn lies in its box, the report's own texts are all drawn
+// whole (in Arial, each in its box too), no two boxes overlap, and every
+// value filled is drawn: whole, or its start cut with "…". In Arial, or in
+// family.
+void expectEveryTextInItsBox(const TFORMMODOPACIMETRO& form, const QString& family = QString())
 {
-    const RenderedPage page(form);
-    const auto& runs = page.device.texts;
-    size_t next = 0;
-    for (const DrawnText& t : page.texts) {
-        QString got;
-        QRectF lies;
-        while (got.size() < t.text.size() && next < runs.size()) {
-            got += runs[next].text;
-            lies |= RenderedPage::toMm(runs[next].rect);
-            ++next;
+    const RenderedPage page(form, family);
+    QStringList own;
+    for (size_t i = 0; i < page.texts.size(); ++i) {
+        const DrawnText& t = page.texts[i];
+        const QRectF& lies = page.lies[i];
+        EXPECT_EQ(page.got[i], t.text) << t.name.toStdString();
+        const bool value = isValueLabel(t.name);
+        if (!value) {
+            own << t.name;
+            EXPECT_EQ(t.text.toStdString(), t.name.toStdString()) << "the report's own text is cut";
         }
-        EXPECT_EQ(got, t.text) << t.name.toStdString();
-        EXPECT_TRUE(within(lies, t.box, 0.05))
-            << t.name.toStdString() << ": " << mm(lies).toStdString() << " outside " << mm(t.box).toStdString();
+        if (value || family.isEmpty()) {
+            EXPECT_TRUE(within(lies, t.box, 0.05))
+                << t.name.toStdString() << ": " << mm(lies).toStdString() << " outside " << mm(t.box).toStdString();
+        }
         EXPECT_TRUE(within(t.box, QRectF(10, 10, 190, 277), 1e-6)) << t.name.toStdString();
     }
-    EXPECT_EQ(next, runs.size()) << "texts drawn that render() did not report";
+    EXPECT_EQ(page.reported, page.device.texts.size()) << "texts drawn that render() did not report";
+    EXPECT_EQ(own, ownTexts());
 
     for (size_t i = 0; i < page.texts.size(); ++i)
         for (size_t j = i + 1; j < page.texts.size(); ++j)
@@ -312,6 +366,8 @@ TEST_F(ReportTest, EveryTextStaysInItsBox)
         const auto form = filled();
         ASSERT_EQ(form->value("direttivaEmissioni").size(), c.directive.size());
         expectEveryTextInItsBox(*form);
+        if (QFontDatabase::families().contains(kWiderFamily))
+            expectEveryTextInItsBox(*form, kWiderFamily);
         // The other values of the right column are drawn whole.
         const RenderedPage page(*form);
         for (const char* name : {"valoreLimite", "opacitaMedia", "tempOlio", "giriMinimo", "annoPrimaImm",
@@ -354,6 +410,28 @@ TEST_F(ReportTest, EveryLongTextStaysInItsBox)
     EXPECT_EQ(form->value("ragioneSociale"), longValue("RAGIONESOCIALE"));
     EXPECT_EQ(form->value("PICCO8"), longValue("ValoreK8"));
     expectEveryTextInItsBox(*form);
+    if (QFontDatabase::families().contains(kWiderFamily))
+        expectEveryTextInItsBox(*form, kWiderFamily);
+}
+
+// In a font wider than Arial, captions run past the room Arial needs: they
+// are drawn whole all the same, and the values keep to their boxes.
+TEST_F(ReportTest, OwnTextsDrawnWholeInAWiderFont)
+{
+    if (!QFontDatabase::families().contains(kWiderFamily))
+        GTEST_SKIP_UNLESS_REQUIRED("the font DejaVu Sans is not installed (scripts/install-deps installs it)");
+    ASSERT_TRUE(CREA_FILE_OPA(state().EXE_DIR, positiveRun()));
+    const auto form = filled();
+    const RenderedPage page(*form, kWiderFamily);
+    ASSERT_FALSE(page.texts.empty());
+    ASSERT_EQ(QFontInfo(page.device.texts.front().font).family(), kWiderFamily);
+    // The case shows something: some caption is wider than its room.
+    int wider = 0;
+    for (size_t i = 0; i < page.texts.size(); ++i)
+        if (!isValueLabel(page.texts[i].name) && page.lies[i].right() > page.texts[i].box.right() + 0.05)
+            ++wider;
+    EXPECT_GT(wider, 0);
+    expectEveryTextInItsBox(*form, kWiderFamily);
 }
 
 TEST(ChoosePrinter, ByNameElseDefault)

@@ -1,11 +1,13 @@
-// A static text shows what fits its box: a caption that fits is drawn as it
-// is, at the size it fits at; a longer one is cut with "…", after shrinking
-// no further than kSmallestFittedPixels when it resizes its text. What is
-// drawn is read back from a recording paint device.
+// A static text shows what fits its box: a caption that fits is drawn whole,
+// at the size it fits at, however small when it resizes its text; one that
+// fits at no size is cut with "…", when it resizes at kSmallestFittedPixels.
+// What is drawn is read back from a recording paint device.
 #include "LbStaticText.h"
 
+#include "Looks.h"
 #include "LongTexts.h"
 #include "TextRecorder.h"
+#include "WholeCaption.h"
 #include "WholeTexts.h"
 
 #include <QFontMetrics>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 using namespace long_texts;
+using namespace whole_caption;
 
 namespace {
 
@@ -38,19 +41,9 @@ QString squeezed(QString text)
     return text.remove(blanks);
 }
 
-// The size a resizing caption fits at, a pixel smaller at a time over the
-// whole caption, with no floor: what the screens showed every caption at.
-int plainShrink(const QString& caption, QFont f, const QRect& area, int flags)
-{
-    int px = QFontInfo(f).pixelSize();
-    while (px > 1) {
-        const QRect need = QFontMetrics(f).boundingRect(area, flags, caption);
-        if (need.width() <= area.width() && need.height() <= area.height())
-            break;
-        f.setPixelSize(--px);
-    }
-    return px;
-}
+// Emission directives as the lists file names them.
+const char* const kDirectives[] = {"1999/96/CE B - 2001/27/CE", "2007/715/CE-2008/692/CE EURO 5",
+                                   "2005/55/CE B2 - 2006/51/CE"};
 
 // A label's case: its caption, font, size, whether it resizes its text and
 // whether it wraps.
@@ -93,6 +86,8 @@ private Q_SLOTS:
     void cutToWidthKeepsWhatFits_data();
     void cutToWidthKeepsWhatFits();
     void cutToWidthCutsALongTextAtItsStart();
+    void boundedStartSplitsNoCharacter_data();
+    void boundedStartSplitsNoCharacter();
 };
 
 void TestLbStaticText::captionThatFitsIsDrawnWholeAtItsSize_data()
@@ -112,10 +107,25 @@ void TestLbStaticText::captionThatFitsIsDrawnWholeAtItsSize_data()
                                                     << false << false;
     QTest::newRow("a short word wider than a line") << "ABCDEFGHIJKLMNOP" << pixels(30) << QSize(120, 200) << true
                                                     << true;
+    // The summary's directive at 800 x 600 and 1024 x 768, where it fits only
+    // at a few pixels; and a long one at the design size, at fewer still.
+    struct Box {
+        const char* name;
+        int px;
+        QSize size;
+    };
+    for (const Box& box : {Box{"800x600", 12, QSize(108, 32)}, Box{"1024x768", 31, QSize(138, 41)}})
+        for (const char* directive : kDirectives)
+            QTest::addRow("%s, summary at %s", directive, box.name)
+                << QString::fromLatin1(directive) << looks::pixelFont(looks::verdana, box.px, true) << box.size
+                << true << false;
+    QTest::newRow("a 120-character directive, summary at its design size")
+        << directive120() << pixels(12, true) << QSize(108, 32) << true << false;
 }
 
-// A caption that fits (at some size down to the smallest) is drawn whole, at
-// the size a pixel-by-pixel shrink over the whole caption finds.
+// A caption that fits (at some size down to a pixel, when it resizes) is
+// drawn whole, at the size a pixel-by-pixel shrink over the whole caption
+// finds.
 void TestLbStaticText::captionThatFitsIsDrawnWholeAtItsSize()
 {
     LbStaticText label;
@@ -123,9 +133,9 @@ void TestLbStaticText::captionThatFitsIsDrawnWholeAtItsSize()
     QFETCH(QString, caption);
     QFETCH(QFont, font);
     QFETCH(bool, shrink);
-    const int expectedPx = shrink ? plainShrink(caption, font, label.captionArea(), label.textFlags())
+    const int expectedPx = shrink ? shrunkSize(caption, font, label.captionArea(), label.textFlags())
                                   : font.pixelSize();
-    QVERIFY2(expectedPx >= kSmallestFittedPixels, "the case must fit");
+    QVERIFY2(expectedPx > 0, "the case must fit");
 
     const ShownCaption& shown = label.shownCaption();
     QCOMPARE(shown.text, caption);
@@ -149,14 +159,17 @@ void TestLbStaticText::longerCaptionIsCutToItsBox_data()
     for (const Caption& c : {Caption{"10 MB directive", hugeDirective()}, Caption{"32767-character operator", longOperator()},
                              Caption{"120-character directive", directive120()}}) {
         // The summary's directive and operator at the design size and at 1920 x 1080.
-        QTest::addRow("%s, resizing, design size", c.name) << c.text << pixels(12, true) << QSize(108, 32) << true << false;
         QTest::addRow("%s, not resizing", c.name) << c.text << pixels(16, true) << QSize(252, 36) << false << false;
         QTest::addRow("%s, wrapped, not resizing", c.name) << c.text << pixels(14) << QSize(300, 60) << false << true;
         if (c.text.size() < 1000)
             continue;   // 120 characters fit these boxes at a smaller size
+        QTest::addRow("%s, resizing, design size", c.name) << c.text << pixels(12, true) << QSize(108, 32) << true << false;
         QTest::addRow("%s, resizing, large", c.name) << c.text << pixels(46, true) << QSize(605, 65) << true << false;
         QTest::addRow("%s, wrapped", c.name) << c.text << pixels(35, true) << QSize(445, 44) << true << true;
     }
+    // Too long for the box at a single pixel, though short enough to be measured.
+    QTest::newRow("120-character directive, resizing, too narrow at any size")
+        << directive120() << pixels(12, true) << QSize(64, 32) << true << false;
     // Characters that take no room fit any box; only a start is laid out, so
     // such a caption is cut all the same.
     const QString invisibleTail = QStringLiteral("AB123CD") + repeated(QString(QChar(0x200B)), 1 << 20);
@@ -166,9 +179,9 @@ void TestLbStaticText::longerCaptionIsCutToItsBox_data()
         << invisibleTail << pixels(14) << QSize(300, 60) << false << true;
 }
 
-// A caption that does not fit shows its start cut with "…", inside its box,
-// no smaller than the smallest size; only a short text is drawn, however
-// long the caption.
+// A caption that fits at no size shows its start cut with "…", inside its
+// box, at kSmallestFittedPixels (or its own size when smaller) when it
+// resizes; only a short text is drawn, however long the caption.
 void TestLbStaticText::longerCaptionIsCutToItsBox()
 {
     LbStaticText label;
@@ -193,9 +206,7 @@ void TestLbStaticText::longerCaptionIsCutToItsBox()
                  qPrintable(QStringLiteral("%1 from %2 to %3").arg(run.text).arg(lies.left()).arg(lies.right())));
         if (wrap)
             QVERIFY2(lies.top() >= area.top() - 1 && lies.bottom() <= area.bottom() + 1, qPrintable(run.text));
-        QVERIFY(run.font.pixelSize() >= std::min(font.pixelSize(), kSmallestFittedPixels));
-        if (!shrink)
-            QCOMPARE(run.font.pixelSize(), font.pixelSize());
+        QCOMPARE(run.font.pixelSize(), shrink ? std::min(font.pixelSize(), kSmallestFittedPixels) : font.pixelSize());
     }
     QCOMPARE(squeezed(label.shownCaption().text), squeezed(all));
 }
@@ -284,6 +295,33 @@ void TestLbStaticText::cutToWidthCutsALongTextAtItsStart()
     // Characters narrower than any glyph: still a start cut with "…".
     const QString zeroWidth = repeated(QString(QChar(0x200B)), 1 << 20);
     QVERIFY(cutToWidth(zeroWidth, metrics, 300).endsWith(kEllipsis));
+}
+
+void TestLbStaticText::boundedStartSplitsNoCharacter_data()
+{
+    const QString plate = QStringLiteral("AB123CD");
+    // U+1F697, an automobile: two UTF-16 units.
+    const QString car = QString::fromUcs4(U"\U0001F697");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("shorter than the bound") << plate << 10 << plate;
+    QTest::newRow("as long as the bound") << plate << 7 << plate;
+    QTest::newRow("longer") << plate << 3 << "AB1";
+    QTest::newRow("nothing") << plate << 0 << "";
+    QTest::newRow("a pair ends at the bound") << "AB" + car + "CD" << 4 << "AB" + car;
+    QTest::newRow("a pair across the bound") << "AB" + car + "CD" << 3 << "AB";
+    QTest::newRow("a pair at the start, across the bound") << car + "CD" << 1 << "";
+    QTest::newRow("a whole text ending in half a pair") << "AB" + car.left(1) << 3 << "AB" + car.left(1);
+}
+
+// The start of a text within a bound: never half of a character made of two units.
+void TestLbStaticText::boundedStartSplitsNoCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bound);
+    QFETCH(QString, start);
+    QCOMPARE(boundedStart(text, bound), start);
 }
 
 QTEST_MAIN(TestLbStaticText)
