@@ -57,8 +57,6 @@ bool addBenchSummary(std::function<void(const BenchMedians&)> summary)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Another output format (JSON, CSV) stays as the library writes it, without the summaries.
     bool console = true;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-// A program that links the widgets' fixtures gets a QApplication on the
-// offscreen platform; one that stands on the widget-free fixtures alone gets
-// a QCoreApplication and loads no Qt Widgets.
+// A program that links the widgets' fixtures gets a QApplication (on the
+// offscreen platform, see offscreen_by_default.cpp); one that stands on the
+// widget-free fixtures alone gets a QCoreApplication and loads no Qt Widgets.
 #ifdef KESTROVA_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -13,10 +13,6 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
-#ifdef KESTROVA_TEST_WIDGETS
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

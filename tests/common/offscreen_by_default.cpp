@@ -1,8 +1,8 @@
 #include <QByteArray>
 
-// A Qt Test program run by hand, with no platform chosen, draws offscreen as
-// under CTest: its screens are checked there, and no display is needed. Set
-// before main(), where QTEST_MAIN makes the application.
+// A test or benchmark program run by hand, with no platform chosen, draws
+// offscreen as under CTest: its screens are checked there, and no display is
+// needed. Set before main(), where the program makes its application.
 namespace {
 
 const bool offscreenByDefault = [] {
